@@ -1,0 +1,21 @@
+/* QOR: the header a host program includes.
+ *
+ * It declares the exported routines and data blocks of the library; each
+ * group lives in a header of its own under qor/.  See qor/qor_api.h for the
+ * calling convention.
+ */
+#ifndef QOR_H
+#define QOR_H
+
+#include "qor/qor_api.h"
+#include "qor/blocks.h"
+#include "qor/strings.h"
+#include "qor/symbols.h"
+#include "qor/messages.h"
+#include "qor/ranking.h"
+#include "qor/vectors.h"
+#include "qor/settings.h"
+#include "qor/hostutil.h"
+#include "qor/sparse.h"
+
+#endif
