@@ -78,6 +78,7 @@ class Text {
  public:
   constexpr Text() = default;
   constexpr Text(char* p, int64_t n) : p_(p), n_(n < 0 ? 0 : n) {}
+  constexpr Text(const Text&) = default;
 
   constexpr char* data() const { return p_; }
   constexpr int64_t len() const { return n_; }
@@ -101,7 +102,9 @@ class Text {
   constexpr Text from(int64_t i) const { return sub(i, n_); }
 
   // Assignment with the fixed-length rule: cut a longer source, pad a shorter
-  // one with blanks.  Overlapping source and target are allowed.
+  // one with blanks.  Overlapping source and target are allowed.  Note that
+  // `a = b` between two Text views copies the characters, not the view; a
+  // copy of the view itself is made by construction (Text a(b)).
   const Text& assign(CText s) const {
     int64_t k = std::min(n_, s.len());
     if (k > 0) std::memmove(p_, s.data(), static_cast<size_t>(k));

@@ -1,1 +1,0 @@
-int qor_placeholder_unused = 0;
