@@ -15,6 +15,9 @@
 #include "qor/ranking.h"
 #include "qor/vectors.h"
 #include "qor/settings.h"
+#include "qor/files.h"
+#include "qor/console.h"
+#include "qor/parse.h"
 #include "qor/hostutil.h"
 #include "qor/sparse.h"
 
