@@ -1,0 +1,35 @@
+// Maximum transversal and block triangular form of a square sparse pattern.
+#ifndef QOR_PLATFORM_SPARSE_BTF_H
+#define QOR_PLATFORM_SPARSE_BTF_H
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/views.h"
+
+namespace qor::sparse {
+
+// Maximum transversal of the n by n pattern given by rows: row i holds the
+// column indices icn(ip(i)) .. icn(ip(i)+lenr(i)-1).  Indices outside 1..n
+// and positions outside 1..licn are ignored, and nothing is written to the
+// pattern.  On return colrow(j) is the row matched to column j, or 0.
+// Work: four arrays of n integers (w1..w4).  Returns the number matched.
+// Depth-first augmenting paths with a look-ahead for a free column.
+int64_t max_transversal(int64_t n, Vec<const int64_t> icn, int64_t licn, Vec<const int64_t> ip,
+                        Vec<const int64_t> lenr, Vec<int64_t> colrow, Vec<int64_t> w1,
+                        Vec<int64_t> w2, Vec<int64_t> w3, Vec<int64_t> w4);
+
+// Block upper triangular form of a structurally nonsingular pattern (rows
+// in compressed form, 0-based: row i has columns col[ptr[i]..ptr[i+1])),
+// given the column matched to each row.  Returns the rows in block order
+// (row_order), the matched columns in the same order (col_order) and the
+// block starts (0-based, blocks.size() = number of blocks + 1).  The blocks
+// are the strongly connected components (Tarjan); row blocks only reach
+// later column blocks.
+void block_triangular(int64_t n, const std::vector<int64_t>& ptr, const std::vector<int64_t>& col,
+                      const std::vector<int64_t>& rowcol, std::vector<int64_t>& row_order,
+                      std::vector<int64_t>& col_order, std::vector<int64_t>& blocks);
+
+}  // namespace qor::sparse
+
+#endif

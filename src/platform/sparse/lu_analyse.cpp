@@ -1,0 +1,110 @@
+// Analysis of a sparse pattern: triplet checks, maximum transversal for the
+// structural rank, block triangular form (blocks smaller than the minimum
+// block size merged with their neighbours), and the KEEP words of the
+// analysis.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/sparse/btf.h"
+#include "platform/sparse/lu_engine.h"
+
+namespace qor::sparse {
+
+Analysis analyse(int64_t n, int64_t ne, Vec<const double> a, Vec<int64_t> irn,
+                 Vec<const int64_t> jcn, const KeepView& k, const Controls& c) {
+  Analysis r;
+  // Out-of-range entries, then duplicates by a bucket pass over the columns.
+  std::vector<int64_t> cptr(n + 2, 0);
+  for (int64_t e = 1; e <= ne; ++e) {
+    int64_t i = irn(e), j = jcn(e);
+    if (i < 1 || i > n || j < 1 || j > n)
+      ++r.out_of_range;
+    else
+      ++cptr[j + 1];
+  }
+  for (int64_t j = 1; j <= n; ++j) cptr[j + 1] += cptr[j];
+  std::vector<int64_t> crow(cptr[n + 1]);
+  {
+    std::vector<int64_t> next(cptr.begin(), cptr.end() - 1);
+    for (int64_t e = 1; e <= ne; ++e) {
+      int64_t i = irn(e), j = jcn(e);
+      if (i >= 1 && i <= n && j >= 1 && j <= n) crow[next[j]++] = i;
+    }
+    std::vector<int64_t> last(n + 1, 0);
+    for (int64_t j = 1; j <= n; ++j)
+      for (int64_t p = cptr[j]; p < cptr[j + 1]; ++p) {
+        if (last[crow[p]] == j) ++r.duplicates;
+        last[crow[p]] = j;
+      }
+  }
+  if (r.out_of_range > 0 || r.duplicates > 0) return r;
+  if (c.drop > 0)
+    for (int64_t e = 1; e <= ne; ++e)
+      if (std::fabs(a(e)) <= c.drop) ++r.drops;
+  for (int64_t e = 1; e <= ne; ++e) irn(ne + e) = jcn(e);
+
+  // Row-wise pattern (1-based for the transversal, 0-based for Tarjan).
+  std::vector<int64_t> rptr(n + 1, 0), icn(ne > 0 ? ne : 1), lenr(n, 0);
+  for (int64_t e = 1; e <= ne; ++e) ++rptr[irn(e)];
+  for (int64_t i = 1; i <= n; ++i) {
+    lenr[i - 1] = rptr[i];
+    rptr[i] += rptr[i - 1];
+  }
+  {
+    std::vector<int64_t> next(rptr.begin(), rptr.end() - 1);
+    for (int64_t e = 1; e <= ne; ++e) icn[next[irn(e) - 1]++] = jcn(e);
+  }
+  std::vector<int64_t> ip(n), colrow(n), w(4 * n);
+  for (int64_t i = 0; i < n; ++i) ip[i] = rptr[i] + 1;
+  r.srank = max_transversal(n, Vec<const int64_t>(icn.data()), ne, Vec<const int64_t>(ip.data()),
+                            Vec<const int64_t>(lenr.data()), Vec<int64_t>(colrow.data()),
+                            Vec<int64_t>(w.data()), Vec<int64_t>(w.data() + n),
+                            Vec<int64_t>(w.data() + 2 * n), Vec<int64_t>(w.data() + 3 * n));
+
+  std::vector<int64_t> rows, cols, blocks;
+  if (r.srank == n) {
+    std::vector<int64_t> rowcol(n), col0(ne > 0 ? ne : 1);
+    for (int64_t j = 1; j <= n; ++j) rowcol[colrow[j - 1] - 1] = j - 1;
+    for (int64_t p = 0; p < ne; ++p) col0[p] = icn[p] - 1;
+    block_triangular(n, rptr, col0, rowcol, rows, cols, blocks);
+    if (c.min_block > 1) {
+      // Merge runs of consecutive blocks until each reaches the minimum size.
+      std::vector<int64_t> merged{0};
+      for (size_t s = 1; s < blocks.size(); ++s)
+        if (blocks[s] - merged.back() >= c.min_block || s + 1 == blocks.size())
+          merged.push_back(blocks[s]);
+      if (merged.size() > 2 && merged[merged.size() - 1] - merged[merged.size() - 2] < c.min_block)
+        merged.erase(merged.end() - 2);
+      blocks.swap(merged);
+    }
+  } else {
+    // Structurally singular: one block in the given order.
+    rows.resize(n);
+    cols.resize(n);
+    for (int64_t i = 0; i < n; ++i) rows[i] = cols[i] = i;
+    blocks = {0, n};
+  }
+
+  r.nblocks = static_cast<int64_t>(blocks.size()) - 1;
+  for (int64_t s = 0; s < r.nblocks; ++s) r.largest = std::max(r.largest, blocks[s + 1] - blocks[s]);
+  k.word(kwLayout) = kLayout;
+  k.word(kwN) = n;
+  k.word(kwNE) = ne;
+  k.word(kwFlags) = kFlagAnalysis + 4 * r.drops;
+  k.word(kwSRank) = r.srank;
+  k.word(kwNRank) = r.srank;
+  k.word(kwNBlocks) = r.nblocks;
+  k.word(kwFactorEnd) = 0;
+  k.word(kwLnz) = k.word(kwUnz) = k.word(kwOnz) = 0;
+  k.word(kwPatternHash) = pattern_hash(Vec<const int64_t>(irn.data()), ne);
+  Vec<int64_t> rp = k.rowperm(), cp = k.colperm(), bs = k.blocks();
+  for (int64_t p = 0; p < n; ++p) {
+    rp(p + 1) = rows[p] + 1;
+    cp(p + 1) = cols[p] + 1;
+  }
+  for (int64_t s = 0; s <= r.nblocks; ++s) bs(s + 1) = blocks[s] + 1;
+  seal_keep(k);
+  return r;
+}
+
+}  // namespace qor::sparse

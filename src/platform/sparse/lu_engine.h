@@ -1,0 +1,97 @@
+// Internal interface of the sparse LU engine behind MA48ADI/BDI/CDI.
+#ifndef QOR_PLATFORM_SPARSE_LU_ENGINE_H
+#define QOR_PLATFORM_SPARSE_LU_ENGINE_H
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/sparse/lu_keep.h"
+#include "platform/views.h"
+
+namespace qor::sparse {
+
+// Pivot magnitudes at or below kRelZero times the largest magnitude of the
+// pivot's column in the input (or CNTL(4), when larger) count as zero.
+inline constexpr double kRelZero = 1e-14;
+
+// The fast path accepts a replayed pivot while its multipliers stay within
+// 1/(kFastRelax*u), so small changes of the values keep the pivot sequence.
+inline constexpr double kFastRelax = 0.1;
+
+struct Controls {
+  double dense_switch = 0.5;  // CNTL(1): density of the active matrix that starts dense code
+  double u = 0.1;             // CNTL(2) in [0,1]: threshold of partial pivoting
+  double drop = 0.0;          // CNTL(3): entries at or below are dropped when positive
+  double zero = 0.0;          // CNTL(4): pivots at or below count as zero
+  int64_t search = 3;         // ICNTL(4): rows and columns searched; <= 0 all
+  int64_t min_block = 1;      // ICNTL(6): smaller blocks are merged
+};
+Controls read_controls(Vec<const double> cntl, Vec<const int64_t> icntl);
+
+// The triplets as the layer keeps them: rows IRN(1..NE), columns
+// IRN(NE+1..2NE), values A(1..NE).
+struct Triplets {
+  int64_t n = 0, ne = 0;
+  Vec<const int64_t> row, col;
+  Vec<const double> val;
+};
+
+// The matrix arranged by the block structure of KEEP, in the positions
+// KEEP holds on entry (0-based): entries inside the diagonal blocks by row
+// position, and the column scale that sets each column's zero tolerance.
+struct Arranged {
+  std::vector<int64_t> rptr, rcol;  // in-block entries of row position i: rptr[i]..rptr[i+1]
+  std::vector<double> rval;
+  std::vector<int64_t> blk;         // block of each position
+  std::vector<double> ztol;         // zero tolerance of the column at each position
+};
+// False when an entry lies outside its bounds or below the block diagonal.
+bool arrange(const Triplets& t, const KeepView& k, const Controls& c, Arranged& out);
+
+// The factors as the normal factorisation computes them (0-based vectors,
+// stored values 1-based as in IRN; see lu_keep.h).
+struct LuFactors {
+  std::vector<int64_t> rowperm, colperm;  // original indices by position, negative when deficient
+  std::vector<int64_t> lptr, lidx, uptr, uidx;
+  std::vector<double> lval, uval, diag;
+  int64_t rank = 0;
+  int64_t drops = 0;
+  double ops = 0;
+  int64_t dense_order = 0;  // sum of the orders of the dense tails
+};
+
+// Normal factorisation: Markowitz pivoting with threshold u inside each
+// block of KEEP, the dense switch, and the rank-revealing completion.
+void factor_normal(const Arranged& m, const KeepView& k, const Controls& c, LuFactors& f);
+
+// Fast factorisation in the stored pattern of the factors in IRN, writing
+// the values into A.  False when a pivot fails its tests or the matrix no
+// longer fits the pattern; A's factor values are then undefined.
+bool factor_fast(const Arranged& m, const KeepView& k, const Controls& c, const FactorView& f,
+                 double& ops);
+
+// Column starts, row positions and values of the entries above the diagonal
+// blocks, by column position, from the triplets and the final permutations.
+void off_blocks(const Triplets& t, const KeepView& k, std::vector<int64_t>& optr,
+                std::vector<int64_t>& orow, std::vector<double>& oval);
+
+// Solve with the factors: x = A^-1 b (or A^-T b when trans) with the
+// deficient rows ignored and the deficient unknowns zero.  b and x may be
+// the same array; work holds n reals.  False when an index of the factors
+// is out of range (the factor section was overwritten).
+bool lu_solve(const KeepView& k, const FactorView& f, bool trans, const double* b, double* x,
+              double* work);
+
+// The analysis: checks the triplets (counts of out-of-range entries and of
+// duplicates), copies the columns into IRN(NE+1..2NE), finds the maximum
+// transversal and, when it is complete, the block triangular form, and
+// writes KEEP.  The caller has checked n >= 1, NE >= 0 and LA >= 2*NE.
+struct Analysis {
+  int64_t out_of_range = 0, duplicates = 0, srank = 0, drops = 0, nblocks = 0, largest = 0;
+};
+Analysis analyse(int64_t n, int64_t ne, Vec<const double> a, Vec<int64_t> irn,
+                 Vec<const int64_t> jcn, const KeepView& k, const Controls& c);
+
+}  // namespace qor::sparse
+
+#endif

@@ -1,0 +1,699 @@
+// Normal sparse LU factorisation: inside each diagonal block, right-looking
+// elimination with Markowitz pivot choice under threshold partial pivoting,
+// a switch to dense complete pivoting when the active matrix fills in, and
+// a rank-revealing completion that marks rows and columns without an
+// acceptable pivot as deficient.  Also the arrangement of the triplets by
+// blocks and the off-diagonal block storage shared with the fast path.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/sparse/lu_engine.h"
+
+namespace qor::sparse {
+
+Controls read_controls(Vec<const double> cntl, Vec<const int64_t> icntl) {
+  Controls c;
+  c.dense_switch = cntl(1);
+  c.u = std::isnan(cntl(2)) ? 0.1 : std::clamp(cntl(2), 0.0, 1.0);
+  c.drop = cntl(3) > 0 ? cntl(3) : 0.0;
+  c.zero = cntl(4) > 0 ? cntl(4) : 0.0;
+  c.search = icntl(4);
+  c.min_block = icntl(6);
+  return c;
+}
+
+namespace {
+
+// Inverse of the KEEP permutations (0-based); false unless both are
+// permutations.
+bool inverse_perms(const KeepView& k, std::vector<int64_t>& pinv, std::vector<int64_t>& qinv) {
+  int64_t n = k.n;
+  pinv.assign(n, -1);
+  qinv.assign(n, -1);
+  Vec<int64_t> rp = k.rowperm(), cp = k.colperm();
+  for (int64_t p = 0; p < n; ++p) {
+    int64_t r = std::abs(rp(p + 1)) - 1, c = std::abs(cp(p + 1)) - 1;
+    if (r < 0 || r >= n || c < 0 || c >= n || pinv[r] >= 0 || qinv[c] >= 0) return false;
+    pinv[r] = p;
+    qinv[c] = p;
+  }
+  return true;
+}
+
+void block_of_position(const KeepView& k, std::vector<int64_t>& blk) {
+  blk.resize(k.n);
+  Vec<int64_t> b = k.blocks();
+  for (int64_t s = 1; s <= k.nblocks(); ++s)
+    for (int64_t p = b(s); p < b(s + 1); ++p) blk[p - 1] = s;
+}
+
+}  // namespace
+
+bool arrange(const Triplets& t, const KeepView& k, const Controls& c, Arranged& out) {
+  int64_t n = t.n;
+  std::vector<int64_t> pinv, qinv;
+  if (!inverse_perms(k, pinv, qinv)) return false;
+  block_of_position(k, out.blk);
+  std::vector<double> cmax(n, 0.0);
+  out.rptr.assign(n + 1, 0);
+  for (int64_t e = 1; e <= t.ne; ++e) {
+    int64_t i = t.row(e), j = t.col(e);
+    if (i < 1 || i > n || j < 1 || j > n) return false;
+    int64_t p = pinv[i - 1], q = qinv[j - 1];
+    if (out.blk[p] > out.blk[q]) return false;
+    double av = std::fabs(t.val(e));
+    if (av > cmax[q]) cmax[q] = av;
+    if (out.blk[p] == out.blk[q]) ++out.rptr[p + 1];
+  }
+  for (int64_t p = 0; p < n; ++p) out.rptr[p + 1] += out.rptr[p];
+  out.rcol.resize(out.rptr[n]);
+  out.rval.resize(out.rptr[n]);
+  std::vector<int64_t> next(out.rptr.begin(), out.rptr.end() - 1);
+  for (int64_t e = 1; e <= t.ne; ++e) {
+    int64_t p = pinv[t.row(e) - 1], q = qinv[t.col(e) - 1];
+    if (out.blk[p] != out.blk[q]) continue;
+    out.rcol[next[p]] = q;
+    out.rval[next[p]++] = t.val(e);
+  }
+  out.ztol.resize(n);
+  for (int64_t q = 0; q < n; ++q) out.ztol[q] = std::max(c.zero, kRelZero * cmax[q]);
+  return true;
+}
+
+void off_blocks(const Triplets& t, const KeepView& k, std::vector<int64_t>& optr,
+                std::vector<int64_t>& orow, std::vector<double>& oval) {
+  int64_t n = t.n;
+  std::vector<int64_t> pinv, qinv, blk;
+  inverse_perms(k, pinv, qinv);
+  block_of_position(k, blk);
+  optr.assign(n + 1, 0);
+  for (int64_t e = 1; e <= t.ne; ++e) {
+    int64_t p = pinv[t.row(e) - 1], q = qinv[t.col(e) - 1];
+    if (blk[p] < blk[q]) ++optr[q + 1];
+  }
+  for (int64_t q = 0; q < n; ++q) optr[q + 1] += optr[q];
+  orow.resize(optr[n]);
+  oval.resize(optr[n]);
+  std::vector<int64_t> next(optr.begin(), optr.end() - 1);
+  for (int64_t e = 1; e <= t.ne; ++e) {
+    int64_t p = pinv[t.row(e) - 1], q = qinv[t.col(e) - 1];
+    if (blk[p] >= blk[q]) continue;
+    orow[next[q]] = p + 1;
+    oval[next[q]++] = t.val(e);
+  }
+  for (auto& s : optr) ++s;  // 1-based starts
+}
+
+namespace {
+
+constexpr int64_t kNone = -1;
+
+// One pivot of the elimination, in labels (entry positions of KEEP).
+struct Pivot {
+  int64_t row, col;
+  double value;
+  int64_t ubeg, lbeg;  // first entries in the U and L records
+};
+
+// The Markowitz engine.  Rows and columns are labelled by their positions in
+// KEEP on entry; the active matrix is held by columns (row labels and
+// values) and by rows (column labels), in pools that grow at the end when a
+// row or column outgrows its place.
+class Markowitz {
+ public:
+  Markowitz(const Arranged& m, const Controls& c, int64_t n)
+      : m_(m), c_(c), n_(n), cbeg_(n), clen_(n, 0), ccap_(n, 0), rbeg_(n), rlen_(n, 0),
+        rcap_(n, 0), chead_(n + 2, kNone), cnext_(n), cprev_(n), cbk_(n, kNone),
+        rhead_(n + 2, kNone), rnext_(n), rprev_(n), rbk_(n, kNone), cstate_(n, 0),
+        rstate_(n, 0), cmax_(n, 0.0), cmaxok_(n, 0), rmark_(n, kNone), seen_(n, kNone),
+        lmul_(n, 0.0), ccount_(n, 0) {}
+
+  // Factorises the block of labels [b0, b1).  Pivots are appended in order;
+  // the labels left without a pivot go to defrows / defcols.
+  void block(int64_t b0, int64_t b1);
+
+  std::vector<Pivot> pivots;
+  std::vector<int64_t> ulab, llab;  // U: column labels; L: row labels
+  std::vector<double> uval, lval;
+  std::vector<int64_t> defrows, defcols;
+  int64_t drops = 0;
+  double ops = 0;
+  int64_t dense_order = 0;
+
+ private:
+  // Count lists.
+  void clink(int64_t j) {
+    int64_t b = clen_[j];
+    cbk_[j] = b;
+    cprev_[j] = kNone;
+    cnext_[j] = chead_[b];
+    if (chead_[b] != kNone) cprev_[chead_[b]] = j;
+    chead_[b] = j;
+  }
+  void cunlink(int64_t j) {
+    int64_t b = cbk_[j];
+    if (b == kNone) return;
+    if (cprev_[j] != kNone) cnext_[cprev_[j]] = cnext_[j]; else chead_[b] = cnext_[j];
+    if (cnext_[j] != kNone) cprev_[cnext_[j]] = cprev_[j];
+    cbk_[j] = kNone;
+  }
+  void rlink(int64_t i) {
+    int64_t b = rlen_[i];
+    rbk_[i] = b;
+    rprev_[i] = kNone;
+    rnext_[i] = rhead_[b];
+    if (rhead_[b] != kNone) rprev_[rhead_[b]] = i;
+    rhead_[b] = i;
+  }
+  void runlink(int64_t i) {
+    int64_t b = rbk_[i];
+    if (b == kNone) return;
+    if (rprev_[i] != kNone) rnext_[rprev_[i]] = rnext_[i]; else rhead_[b] = rnext_[i];
+    if (rnext_[i] != kNone) rprev_[rnext_[i]] = rprev_[i];
+    rbk_[i] = kNone;
+  }
+  // After a count change: move to the right list, or retire when empty.
+  void crebucket(int64_t j) {
+    if (cstate_[j] != 0) return;
+    if (clen_[j] == 0) {
+      cunlink(j);
+      cstate_[j] = 1;
+      defcols.push_back(j);
+      --nc_;
+    } else if (cbk_[j] != clen_[j]) {
+      cunlink(j);
+      clink(j);
+    }
+  }
+  void rrebucket(int64_t i) {
+    if (rstate_[i] != 0) return;
+    if (rlen_[i] == 0) {
+      runlink(i);
+      rstate_[i] = 1;
+      defrows.push_back(i);
+      --nr_;
+    } else if (rbk_[i] != rlen_[i]) {
+      runlink(i);
+      rlink(i);
+    }
+  }
+
+  void col_push(int64_t j, int64_t i, double v) {
+    if (clen_[j] == ccap_[j]) {
+      int64_t cap = 2 * ccap_[j] + 4, nb = static_cast<int64_t>(cidx_.size());
+      cidx_.resize(nb + cap);
+      cval_.resize(nb + cap);
+      std::copy_n(cidx_.begin() + cbeg_[j], clen_[j], cidx_.begin() + nb);
+      std::copy_n(cval_.begin() + cbeg_[j], clen_[j], cval_.begin() + nb);
+      cbeg_[j] = nb;
+      ccap_[j] = cap;
+    }
+    cidx_[cbeg_[j] + clen_[j]] = i;
+    cval_[cbeg_[j] + clen_[j]] = v;
+    ++clen_[j];
+  }
+  void row_push(int64_t i, int64_t j) {
+    if (rlen_[i] == rcap_[i]) {
+      int64_t cap = 2 * rcap_[i] + 4, nb = static_cast<int64_t>(ridx_.size());
+      ridx_.resize(nb + cap);
+      std::copy_n(ridx_.begin() + rbeg_[i], rlen_[i], ridx_.begin() + nb);
+      rbeg_[i] = nb;
+      rcap_[i] = cap;
+    }
+    ridx_[rbeg_[i] + rlen_[i]++] = j;
+  }
+  void row_remove(int64_t i, int64_t j) {
+    int64_t b = rbeg_[i], e = b + rlen_[i];
+    for (int64_t p = b; p < e; ++p) {
+      if (ridx_[p] == j) {
+        ridx_[p] = ridx_[e - 1];
+        --rlen_[i];
+        return;
+      }
+    }
+  }
+  int64_t col_find(int64_t j, int64_t i) const {
+    int64_t b = cbeg_[j], e = b + clen_[j];
+    for (int64_t p = b; p < e; ++p)
+      if (cidx_[p] == i) return p;
+    return kNone;
+  }
+  double colmax(int64_t j) {
+    if (!cmaxok_[j]) {
+      double cm = 0;
+      int64_t b = cbeg_[j], e = b + clen_[j];
+      for (int64_t p = b; p < e; ++p) cm = std::max(cm, std::fabs(cval_[p]));
+      cmax_[j] = cm;
+      cmaxok_[j] = 1;
+    }
+    return cmax_[j];
+  }
+
+  void load(int64_t b0, int64_t b1);
+  bool search(int64_t& pi, int64_t& pj);
+  void retire_empty_columns();
+  void eliminate(int64_t p, int64_t q);
+  void dense(int64_t b0, int64_t b1);
+
+  const Arranged& m_;
+  const Controls& c_;
+  int64_t n_;
+  std::vector<int64_t> cbeg_, clen_, ccap_, rbeg_, rlen_, rcap_;
+  std::vector<int64_t> cidx_, ridx_;
+  std::vector<double> cval_;
+  std::vector<int64_t> chead_, cnext_, cprev_, cbk_, rhead_, rnext_, rprev_, rbk_;
+  std::vector<char> cstate_, rstate_;  // 0 active, 1 done, 2 found empty
+  std::vector<double> cmax_;
+  std::vector<char> cmaxok_;
+  std::vector<int64_t> rmark_, seen_;
+  std::vector<double> lmul_;
+  std::vector<int64_t> ccount_;
+  std::vector<int64_t> empties_;
+  int64_t stamp_ = 0;
+  int64_t nr_ = 0, nc_ = 0;
+  double nnz_ = 0;
+};
+
+void Markowitz::load(int64_t b0, int64_t b1) {
+  auto dropped = [&](double v) { return c_.drop > 0 && std::fabs(v) <= c_.drop; };
+  for (int64_t i = b0; i < b1; ++i) {
+    int64_t cnt = 0;
+    for (int64_t e = m_.rptr[i]; e < m_.rptr[i + 1]; ++e) {
+      if (dropped(m_.rval[e])) continue;
+      ++ccount_[m_.rcol[e]];
+      ++cnt;
+    }
+    rbeg_[i] = static_cast<int64_t>(ridx_.size());
+    rcap_[i] = cnt + 4;
+    rlen_[i] = 0;
+    ridx_.resize(ridx_.size() + rcap_[i]);
+  }
+  for (int64_t j = b0; j < b1; ++j) {
+    cbeg_[j] = static_cast<int64_t>(cidx_.size());
+    ccap_[j] = ccount_[j] + 4;
+    clen_[j] = 0;
+    ccount_[j] = 0;
+    cidx_.resize(cidx_.size() + ccap_[j]);
+    cval_.resize(cidx_.size());
+  }
+  nnz_ = 0;
+  for (int64_t i = b0; i < b1; ++i) {
+    for (int64_t e = m_.rptr[i]; e < m_.rptr[i + 1]; ++e) {
+      double v = m_.rval[e];
+      if (dropped(v)) {
+        ++drops;
+        continue;
+      }
+      col_push(m_.rcol[e], i, v);
+      row_push(i, m_.rcol[e]);
+      nnz_ += 1;
+    }
+  }
+  nr_ = nc_ = b1 - b0;
+  for (int64_t j = b0; j < b1; ++j) {
+    cstate_[j] = 0;
+    cmaxok_[j] = 0;
+    cbk_[j] = kNone;
+    if (clen_[j] == 0) {
+      cstate_[j] = 1;
+      defcols.push_back(j);
+      --nc_;
+    } else {
+      clink(j);
+    }
+  }
+  for (int64_t i = b0; i < b1; ++i) {
+    rstate_[i] = 0;
+    rbk_[i] = kNone;
+    if (rlen_[i] == 0) {
+      rstate_[i] = 1;
+      defrows.push_back(i);
+      --nr_;
+    } else {
+      rlink(i);
+    }
+  }
+}
+
+// Markowitz search: columns and rows by increasing count; a candidate must
+// pass the threshold test in its column and lie above the column's zero
+// tolerance.  Columns found numerically empty are listed in empties_.
+bool Markowitz::search(int64_t& pi, int64_t& pj) {
+  const double u = c_.u;
+  int64_t limit = c_.search > 0 ? c_.search : std::numeric_limits<int64_t>::max();
+  int64_t searched = 0;
+  double best = std::numeric_limits<double>::infinity(), best_ratio = 0;
+  pi = pj = kNone;
+  auto consider = [&](int64_t i, int64_t j, double cost, double ratio) {
+    if (cost < best || (cost == best && ratio > best_ratio)) {
+      best = cost;
+      best_ratio = ratio;
+      pi = i;
+      pj = j;
+    }
+  };
+  int64_t maxcnt = std::max(nr_, nc_);
+  for (int64_t cnt = 1; cnt <= maxcnt; ++cnt) {
+    double below = static_cast<double>(cnt - 1) * static_cast<double>(cnt - 1);
+    for (int64_t j = chead_[cnt]; j != kNone; j = cnext_[j]) {
+      double cm = colmax(j), tol = m_.ztol[j];
+      if (!(cm > tol)) {
+        if (cstate_[j] == 0) {
+          cstate_[j] = 2;
+          empties_.push_back(j);
+        }
+        continue;
+      }
+      double thr = u * cm;
+      for (int64_t p = cbeg_[j], e = p + clen_[j]; p < e; ++p) {
+        double av = std::fabs(cval_[p]);
+        if (av >= thr && av > tol) {
+          int64_t i = cidx_[p];
+          consider(i, j, static_cast<double>(rlen_[i] - 1) * static_cast<double>(cnt - 1), av / cm);
+        }
+      }
+      ++searched;
+      if (pi != kNone && (best <= below || searched >= limit)) return true;
+    }
+    for (int64_t i = rhead_[cnt]; i != kNone; i = rnext_[i]) {
+      for (int64_t q = rbeg_[i], e = q + rlen_[i]; q < e; ++q) {
+        int64_t j = ridx_[q];
+        if (cstate_[j] != 0) continue;
+        double cm = colmax(j), tol = m_.ztol[j];
+        if (!(cm > tol)) continue;
+        int64_t p = col_find(j, i);
+        double av = std::fabs(cval_[p]);
+        if (av >= u * cm && av > tol)
+          consider(i, j, static_cast<double>(cnt - 1) * static_cast<double>(clen_[j] - 1), av / cm);
+      }
+      ++searched;
+      if (pi != kNone && (best <= below || searched >= limit)) return true;
+    }
+    if (pi != kNone && best <= static_cast<double>(cnt) * static_cast<double>(cnt)) return true;
+  }
+  return pi != kNone;
+}
+
+// A column with no entry above its zero tolerance has no pivot: it leaves
+// the active matrix as a deficient column, and its entries are dropped.
+void Markowitz::retire_empty_columns() {
+  for (int64_t j : empties_) {
+    for (int64_t p = cbeg_[j], e = p + clen_[j]; p < e; ++p) {
+      int64_t i = cidx_[p];
+      row_remove(i, j);
+      rrebucket(i);
+    }
+    nnz_ -= static_cast<double>(clen_[j]);
+    clen_[j] = 0;
+    cunlink(j);
+    cstate_[j] = 1;
+    defcols.push_back(j);
+    --nc_;
+  }
+  empties_.clear();
+}
+
+void Markowitz::eliminate(int64_t p, int64_t q) {
+  int64_t ep = col_find(q, p);
+  double piv = cval_[ep];
+  Pivot pv{p, q, piv, static_cast<int64_t>(ulab.size()), static_cast<int64_t>(llab.size())};
+  cunlink(q);
+  runlink(p);
+  cstate_[q] = 1;
+  rstate_[p] = 1;
+  --nr_;
+  --nc_;
+  nnz_ -= static_cast<double>(clen_[q]);
+  // Multipliers of the pivot column.
+  ++stamp_;
+  const int64_t lstamp = stamp_;
+  for (int64_t e = cbeg_[q], end = e + clen_[q]; e < end; ++e) {
+    int64_t i = cidx_[e];
+    if (i == p) continue;
+    double l = cval_[e] / piv;
+    llab.push_back(i);
+    lval.push_back(l);
+    rmark_[i] = lstamp;
+    lmul_[i] = l;
+    row_remove(i, q);
+  }
+  clen_[q] = 0;
+  const int64_t nl = static_cast<int64_t>(llab.size()) - pv.lbeg;
+  ops += static_cast<double>(nl);
+  // The pivot row becomes a row of U; each of its columns is updated.
+  for (int64_t r = rbeg_[p], rend = r + rlen_[p]; r < rend; ++r) {
+    int64_t j = ridx_[r];
+    if (j == q) continue;
+    int64_t e = col_find(j, p);
+    double uj = cval_[e];
+    int64_t last = cbeg_[j] + clen_[j] - 1;
+    cidx_[e] = cidx_[last];
+    cval_[e] = cval_[last];
+    --clen_[j];
+    nnz_ -= 1;
+    ulab.push_back(j);
+    uval.push_back(uj);
+    cmaxok_[j] = 0;
+    if (nl > 0) {
+      ++stamp_;
+      const int64_t sstamp = stamp_;
+      for (int64_t x = cbeg_[j], xend = x + clen_[j]; x < xend; ++x) {
+        int64_t i = cidx_[x];
+        if (rmark_[i] == lstamp) {
+          cval_[x] -= lmul_[i] * uj;
+          seen_[i] = sstamp;
+        }
+      }
+      for (int64_t t = pv.lbeg; t < pv.lbeg + nl; ++t) {
+        int64_t i = llab[t];
+        if (seen_[i] == sstamp) continue;
+        double v = -lval[t] * uj;
+        if (c_.drop > 0 && std::fabs(v) <= c_.drop) {
+          ++drops;
+          continue;
+        }
+        col_push(j, i, v);
+        row_push(i, j);
+        nnz_ += 1;
+      }
+      ops += 2.0 * static_cast<double>(nl);
+    }
+    crebucket(j);
+  }
+  rlen_[p] = 0;
+  for (int64_t t = pv.lbeg; t < pv.lbeg + nl; ++t) rrebucket(llab[t]);
+  pivots.push_back(pv);
+}
+
+// Dense complete pivoting on what is left of the block; the pivot search
+// stops when nothing lies above the columns' zero tolerances.
+void Markowitz::dense(int64_t b0, int64_t b1) {
+  std::vector<int64_t> rows, cols;
+  for (int64_t i = b0; i < b1; ++i)
+    if (rstate_[i] == 0) rows.push_back(i);
+  for (int64_t j = b0; j < b1; ++j)
+    if (cstate_[j] == 0) cols.push_back(j);
+  const int64_t nr = static_cast<int64_t>(rows.size()), nc = static_cast<int64_t>(cols.size());
+  dense_order += std::max(nr, nc);
+  std::vector<double> d(static_cast<size_t>(nr) * static_cast<size_t>(nc), 0.0);
+  for (int64_t t = 0; t < nr; ++t) rmark_[rows[t]] = t;  // row label -> dense row
+  for (int64_t jj = 0; jj < nc; ++jj) {
+    int64_t j = cols[jj];
+    for (int64_t p = cbeg_[j], e = p + clen_[j]; p < e; ++p)
+      d[static_cast<size_t>(jj) * nr + rmark_[cidx_[p]]] = cval_[p];
+    clen_[j] = 0;
+    cunlink(j);
+    cstate_[j] = 1;
+  }
+  for (int64_t i : rows) {
+    rlen_[i] = 0;
+    runlink(i);
+    rstate_[i] = 1;
+  }
+  ++stamp_;  // rmark_ was used as scratch above
+  auto at = [&](int64_t i, int64_t j) -> double& { return d[static_cast<size_t>(j) * nr + i]; };
+  int64_t t = 0;
+  for (; t < std::min(nr, nc); ++t) {
+    int64_t bi = kNone, bj = kNone;
+    double bv = 0;
+    for (int64_t jj = t; jj < nc; ++jj) {
+      double tol = m_.ztol[cols[jj]];
+      for (int64_t ii = t; ii < nr; ++ii) {
+        double av = std::fabs(at(ii, jj));
+        if (av > tol && av > bv) {
+          bv = av;
+          bi = ii;
+          bj = jj;
+        }
+      }
+    }
+    if (bi == kNone) break;
+    if (bi != t) {
+      std::swap(rows[bi], rows[t]);
+      for (int64_t jj = 0; jj < nc; ++jj) std::swap(at(bi, jj), at(t, jj));
+    }
+    if (bj != t) {
+      std::swap(cols[bj], cols[t]);
+      for (int64_t ii = 0; ii < nr; ++ii) std::swap(at(ii, bj), at(ii, t));
+    }
+    double piv = at(t, t);
+    Pivot pv{rows[t], cols[t], piv, static_cast<int64_t>(ulab.size()),
+             static_cast<int64_t>(llab.size())};
+    for (int64_t ii = t + 1; ii < nr; ++ii) {
+      at(ii, t) /= piv;
+      llab.push_back(rows[ii]);
+      lval.push_back(at(ii, t));
+    }
+    for (int64_t jj = t + 1; jj < nc; ++jj) {
+      ulab.push_back(cols[jj]);
+      uval.push_back(at(t, jj));
+      double uj = at(t, jj);
+      if (uj == 0) continue;
+      double* dc = &at(0, jj);
+      const double* lc = &at(0, t);
+      for (int64_t ii = t + 1; ii < nr; ++ii) dc[ii] -= lc[ii] * uj;
+    }
+    ops += static_cast<double>(nr - t - 1) * (1.0 + 2.0 * static_cast<double>(nc - t - 1));
+    pivots.push_back(pv);
+  }
+  for (int64_t ii = t; ii < nr; ++ii) defrows.push_back(rows[ii]);
+  for (int64_t jj = t; jj < nc; ++jj) defcols.push_back(cols[jj]);
+  nr_ = nc_ = 0;
+}
+
+void Markowitz::block(int64_t b0, int64_t b1) {
+  load(b0, b1);
+  while (nr_ > 0 && nc_ > 0) {
+    if (nnz_ > c_.dense_switch * static_cast<double>(nr_) * static_cast<double>(nc_)) {
+      dense(b0, b1);
+      break;
+    }
+    int64_t p, q;
+    bool found = search(p, q);
+    bool retired = !empties_.empty();
+    retire_empty_columns();
+    if (!found) {
+      if (retired) continue;
+      break;
+    }
+    eliminate(p, q);
+  }
+  // What is left has no acceptable pivot.
+  for (int64_t i = b0; i < b1; ++i)
+    if (rstate_[i] == 0) {
+      runlink(i);
+      rstate_[i] = 1;
+      defrows.push_back(i);
+    }
+  for (int64_t j = b0; j < b1; ++j)
+    if (cstate_[j] == 0) {
+      cunlink(j);
+      cstate_[j] = 1;
+      defcols.push_back(j);
+    }
+}
+
+}  // namespace
+
+void factor_normal(const Arranged& m, const KeepView& k, const Controls& c, LuFactors& f) {
+  const int64_t n = k.n;
+  Vec<int64_t> erp = k.rowperm(), ecp = k.colperm(), b = k.blocks();
+  Markowitz mk(m, c, n);
+  std::vector<int64_t> rfinal(n), cfinal(n), pivpos;
+  f.rowperm.assign(n, 0);
+  f.colperm.assign(n, 0);
+  f.rank = 0;
+  int64_t drops = 0;
+  for (int64_t s = 1; s <= k.nblocks(); ++s) {
+    const int64_t b0 = b(s) - 1, b1 = b(s + 1) - 1;
+    size_t first = mk.pivots.size();
+    mk.defrows.clear();
+    mk.defcols.clear();
+    if (b1 - b0 == 1) {
+      // A 1 by 1 block: its entry (if any) is the pivot.
+      bool ok = false;
+      if (m.rptr[b0 + 1] > m.rptr[b0]) {
+        double v = m.rval[m.rptr[b0]];
+        if (c.drop > 0 && std::fabs(v) <= c.drop) {
+          ++drops;
+        } else if (std::fabs(v) > m.ztol[b0]) {
+          mk.pivots.push_back(Pivot{b0, b0, v, static_cast<int64_t>(mk.ulab.size()),
+                                    static_cast<int64_t>(mk.llab.size())});
+          ok = true;
+        }
+      }
+      if (!ok) {
+        mk.defrows.push_back(b0);
+        mk.defcols.push_back(b0);
+      }
+    } else {
+      mk.block(b0, b1);
+    }
+    int64_t pos = b0;
+    for (size_t t = first; t < mk.pivots.size(); ++t, ++pos) {
+      const Pivot& pv = mk.pivots[t];
+      rfinal[pv.row] = cfinal[pv.col] = pos;
+      f.rowperm[pos] = std::abs(erp(pv.row + 1));
+      f.colperm[pos] = std::abs(ecp(pv.col + 1));
+      pivpos.push_back(pos);
+    }
+    f.rank += static_cast<int64_t>(mk.pivots.size() - first);
+    for (size_t t = 0; t < mk.defrows.size(); ++t, ++pos) {
+      rfinal[mk.defrows[t]] = cfinal[mk.defcols[t]] = pos;
+      f.rowperm[pos] = -std::abs(erp(mk.defrows[t] + 1));
+      f.colperm[pos] = -std::abs(ecp(mk.defcols[t] + 1));
+    }
+  }
+  f.drops = drops + mk.drops;
+  f.ops = mk.ops;
+  f.dense_order = mk.dense_order;
+  // U by rows in position order, without deficient columns.
+  f.diag.assign(n, 0.0);
+  f.uptr.assign(n + 1, 0);
+  f.uidx.clear();
+  f.uval.clear();
+  std::vector<int64_t> lcount(n + 1, 0);
+  const size_t np = mk.pivots.size();
+  for (size_t t = 0; t < np; ++t) {
+    const Pivot& pv = mk.pivots[t];
+    int64_t uend = t + 1 < np ? mk.pivots[t + 1].ubeg : static_cast<int64_t>(mk.ulab.size());
+    int64_t lend = t + 1 < np ? mk.pivots[t + 1].lbeg : static_cast<int64_t>(mk.llab.size());
+    int64_t pos = pivpos[t];
+    f.diag[pos] = pv.value;
+    for (int64_t e = pv.ubeg; e < uend; ++e) {
+      int64_t q = cfinal[mk.ulab[e]];
+      if (f.colperm[q] < 0) continue;
+      f.uidx.push_back(q + 1);
+      f.uval.push_back(mk.uval[e]);
+      ++f.uptr[pos + 1];
+    }
+    for (int64_t e = pv.lbeg; e < lend; ++e) {
+      int64_t r = rfinal[mk.llab[e]];
+      if (f.rowperm[r] > 0) ++lcount[r + 1];
+    }
+  }
+  // U rows were appended in position order; turn counts into 1-based starts.
+  f.uptr[0] = 1;
+  for (int64_t i = 0; i < n; ++i) f.uptr[i + 1] += f.uptr[i];
+  // L by rows: counting sort of the pivot columns' multipliers, taken in
+  // position order so that each row's entries ascend.
+  f.lptr.assign(n + 1, 1);
+  for (int64_t i = 0; i < n; ++i) f.lptr[i + 1] = f.lptr[i] + lcount[i + 1];
+  f.lidx.assign(f.lptr[n] - 1, 0);
+  f.lval.assign(f.lptr[n] - 1, 0.0);
+  std::vector<int64_t> next(f.lptr.begin(), f.lptr.end() - 1);
+  for (size_t t = 0; t < np; ++t) {
+    const Pivot& pv = mk.pivots[t];
+    int64_t lend = t + 1 < np ? mk.pivots[t + 1].lbeg : static_cast<int64_t>(mk.llab.size());
+    for (int64_t e = pv.lbeg; e < lend; ++e) {
+      int64_t r = rfinal[mk.llab[e]];
+      if (f.rowperm[r] < 0) continue;
+      int64_t at = next[r]++ - 1;
+      f.lidx[at] = pivpos[t] + 1;
+      f.lval[at] = mk.lval[e];
+    }
+  }
+}
+
+}  // namespace qor::sparse

@@ -1,0 +1,97 @@
+// Checks and views of the sparse LU data kept in the caller's KEEP, IRN and
+// A arrays (layout in lu_keep.h).
+#include "platform/sparse/lu_keep.h"
+
+namespace qor::sparse {
+
+namespace {
+
+inline uint64_t mix(uint64_t h, uint64_t v) {
+  h ^= v + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
+  h *= 0xBF58476D1CE4E5B9ULL;
+  return h ^ (h >> 31);
+}
+
+}  // namespace
+
+FactorView factor_view(int64_t n, int64_t ne, int64_t lnz, int64_t unz, int64_t onz,
+                       Vec<int64_t> irn, Vec<double> a) {
+  FactorView f;
+  f.n = n;
+  f.ne = ne;
+  f.lnz = lnz;
+  f.unz = unz;
+  f.onz = onz;
+  int64_t p = 2 * ne;
+  f.lptr = Vec<int64_t>(irn.ptr(p + 1));
+  f.uptr = Vec<int64_t>(irn.ptr(p + n + 2));
+  f.optr = Vec<int64_t>(irn.ptr(p + 2 * n + 3));
+  p += 3 * (n + 1);
+  f.lidx = Vec<int64_t>(irn.ptr(p + 1));
+  f.uidx = Vec<int64_t>(irn.ptr(p + lnz + 1));
+  f.oidx = Vec<int64_t>(irn.ptr(p + lnz + unz + 1));
+  int64_t q = ne;
+  f.diag = Vec<double>(a.ptr(q + 1));
+  f.lval = Vec<double>(a.ptr(q + n + 1));
+  f.uval = Vec<double>(a.ptr(q + n + lnz + 1));
+  f.oval = Vec<double>(a.ptr(q + n + lnz + unz + 1));
+  return f;
+}
+
+uint64_t keep_checksum(const KeepView& k) {
+  uint64_t h = 0x51524C55ULL;
+  for (int64_t w = 1; w < kwChecksum; ++w) h = mix(h, static_cast<uint64_t>(k.keep(w)));
+  int64_t nb = k.keep(kwNBlocks);
+  int64_t last = kHeader + 2 * k.n + nb + 1;
+  for (int64_t w = kHeader + 1; w <= last; ++w) h = mix(h, static_cast<uint64_t>(k.keep(w)));
+  return h;
+}
+
+int64_t pattern_hash(Vec<const int64_t> irn, int64_t ne) {
+  uint64_t h = 0x1234567ULL;
+  for (int64_t e = 1; e <= 2 * ne; ++e) h = mix(h, static_cast<uint64_t>(irn(e)));
+  return static_cast<int64_t>(h >> 1);
+}
+
+void seal_keep(const KeepView& k) {
+  k.keep(kwChecksum) = static_cast<int64_t>(keep_checksum(k) >> 1);
+}
+
+bool keep_valid(const KeepView& k, int64_t n, int64_t ne, int64_t need_flags) {
+  if (k.keep(kwLayout) != kLayout || k.keep(kwN) != n || k.keep(kwNE) != ne) return false;
+  int64_t nb = k.keep(kwNBlocks);
+  if (nb < 1 || nb > n) return false;
+  if (static_cast<int64_t>(keep_checksum(k) >> 1) != k.keep(kwChecksum)) return false;
+  if ((k.flags() & need_flags) != need_flags) return false;
+  int64_t sr = k.keep(kwSRank), nr = k.keep(kwNRank);
+  if (sr < 0 || sr > n || nr < 0 || nr > n) return false;
+  Vec<int64_t> b = k.blocks();
+  if (b(1) != 1 || b(nb + 1) != n + 1) return false;
+  for (int64_t i = 1; i <= nb; ++i)
+    if (b(i + 1) <= b(i)) return false;
+  Vec<int64_t> rp = k.rowperm(), cp = k.colperm();
+  for (int64_t i = 1; i <= n; ++i) {
+    int64_t r = rp(i) < 0 ? -rp(i) : rp(i);
+    int64_t c = cp(i) < 0 ? -cp(i) : cp(i);
+    if (r < 1 || r > n || c < 1 || c > n || ((rp(i) < 0) != (cp(i) < 0))) return false;
+  }
+  if ((k.flags() & kFlagFactors) != 0) {
+    int64_t lnz = k.keep(kwLnz), unz = k.keep(kwUnz), onz = k.keep(kwOnz);
+    if (lnz < 0 || unz < 0 || onz < 0) return false;
+    if (k.keep(kwFactorEnd) != factor_space(n, ne, lnz, unz, onz)) return false;
+  }
+  return true;
+}
+
+bool factor_pointers_valid(const FactorView& f, int64_t la) {
+  if (factor_space(f.n, f.ne, f.lnz, f.unz, f.onz) > la) return false;
+  auto ok = [&](Vec<int64_t> p, int64_t nz) {
+    if (p(1) != 1 || p(f.n + 1) != nz + 1) return false;
+    for (int64_t i = 1; i <= f.n; ++i)
+      if (p(i + 1) < p(i)) return false;
+    return true;
+  };
+  return ok(f.lptr, f.lnz) && ok(f.uptr, f.unz) && ok(f.optr, f.onz);
+}
+
+}  // namespace qor::sparse

@@ -1,0 +1,118 @@
+// Block back-substitution with the factors kept in KEEP, IRN and A.
+//
+// Positions follow the permutations of KEEP: P*A*Q is block upper
+// triangular, each diagonal block is L*U, and the entries above the blocks
+// are kept by column.  A deficient position has no pivot: the plain solve
+// gives 0 for its unknown and ignores its equation, the transposed solve
+// the converse, so every solve is finite.
+#include <cstdint>
+
+#include "platform/sparse/lu_engine.h"
+
+namespace qor::sparse {
+
+namespace {
+
+inline bool in_range(int64_t idx, int64_t n) {
+  return static_cast<uint64_t>(idx - 1) < static_cast<uint64_t>(n);
+}
+
+}  // namespace
+
+bool lu_solve(const KeepView& k, const FactorView& f, bool trans, const double* b, double* x,
+              double* c) {
+  const int64_t n = k.n;
+  Vec<int64_t> rp = k.rowperm(), cp = k.colperm(), bs = k.blocks();
+  const int64_t nb = k.nblocks();
+  if (!trans) {
+    // c = P b, then blocks from last to first.
+    for (int64_t i = 1; i <= n; ++i) c[i - 1] = rp(i) > 0 ? b[rp(i) - 1] : 0.0;
+    for (int64_t s = nb; s >= 1; --s) {
+      const int64_t lo = bs(s), hi = bs(s + 1) - 1;
+      for (int64_t i = lo; i <= hi; ++i) {
+        if (rp(i) < 0) continue;
+        double v = c[i - 1];
+        for (int64_t p = f.lptr(i); p < f.lptr(i + 1); ++p) {
+          int64_t kk = f.lidx(p);
+          if (!in_range(kk, n)) return false;
+          v -= f.lval(p) * c[kk - 1];
+        }
+        c[i - 1] = v;
+      }
+      for (int64_t i = hi; i >= lo; --i) {
+        if (rp(i) < 0) {
+          c[i - 1] = 0.0;
+          continue;
+        }
+        double v = c[i - 1];
+        for (int64_t p = f.uptr(i); p < f.uptr(i + 1); ++p) {
+          int64_t j = f.uidx(p);
+          if (!in_range(j, n)) return false;
+          v -= f.uval(p) * c[j - 1];
+        }
+        c[i - 1] = v / f.diag(i);
+      }
+      for (int64_t j = lo; j <= hi; ++j) {
+        double z = c[j - 1];
+        if (z == 0.0) continue;
+        for (int64_t p = f.optr(j); p < f.optr(j + 1); ++p) {
+          int64_t i = f.oidx(p);
+          if (!in_range(i, n)) return false;
+          c[i - 1] -= f.oval(p) * z;
+        }
+      }
+    }
+    for (int64_t i = 1; i <= n; ++i) {
+      int64_t col = cp(i) < 0 ? -cp(i) : cp(i);
+      x[col - 1] = cp(i) > 0 ? c[i - 1] : 0.0;
+    }
+    return true;
+  }
+  // Transposed: c = Q^T b, then blocks from first to last.
+  for (int64_t j = 1; j <= n; ++j) c[j - 1] = cp(j) > 0 ? b[cp(j) - 1] : 0.0;
+  for (int64_t s = 1; s <= nb; ++s) {
+    const int64_t lo = bs(s), hi = bs(s + 1) - 1;
+    for (int64_t j = lo; j <= hi; ++j) {
+      double v = c[j - 1];
+      for (int64_t p = f.optr(j); p < f.optr(j + 1); ++p) {
+        int64_t i = f.oidx(p);
+        if (!in_range(i, n)) return false;
+        v -= f.oval(p) * c[i - 1];
+      }
+      c[j - 1] = v;
+    }
+    for (int64_t kk = lo; kk <= hi; ++kk) {
+      if (cp(kk) < 0) {
+        c[kk - 1] = 0.0;
+        continue;
+      }
+      double wk = c[kk - 1] / f.diag(kk);
+      c[kk - 1] = wk;
+      for (int64_t p = f.uptr(kk); p < f.uptr(kk + 1); ++p) {
+        int64_t j = f.uidx(p);
+        if (!in_range(j, n)) return false;
+        c[j - 1] -= f.uval(p) * wk;
+      }
+    }
+    for (int64_t i = hi; i >= lo; --i) {
+      if (rp(i) < 0) {
+        c[i - 1] = 0.0;
+        continue;
+      }
+      double vi = c[i - 1];
+      if (vi == 0.0) continue;
+      for (int64_t p = f.lptr(i); p < f.lptr(i + 1); ++p) {
+        int64_t kk = f.lidx(p);
+        if (!in_range(kk, n)) return false;
+        c[kk - 1] -= f.lval(p) * vi;
+      }
+    }
+  }
+  for (int64_t i = 1; i <= n; ++i) {
+    int64_t row = rp(i) < 0 ? -rp(i) : rp(i);
+    x[row - 1] = rp(i) > 0 ? c[i - 1] : 0.0;
+  }
+  return true;
+}
+
+}  // namespace qor::sparse

@@ -1,0 +1,298 @@
+// Statuses and persistence of the sparse LU layer: the fast path and its
+// fallback, work space (-3) and threshold (-33) statuses, KEEP and IRN as
+// the only state, triplet validation, drops, and the refined solve.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+#include "common/blocks.h"
+#include "sparse_fixture.h"
+
+using namespace sparse_test;
+
+namespace {
+
+Matrix sample(uint64_t seed, int64_t n = 40) {
+  std::mt19937_64 g(seed);
+  return permuted(g, random_matrix(g, n, 3.0, 2.0));
+}
+
+// Same pattern, new values.
+Matrix revalued(const Matrix& m, uint64_t seed) {
+  std::mt19937_64 g(seed);
+  std::uniform_real_distribution<double> f(0.8, 1.2);
+  Matrix r = m;
+  for (auto& v : r.val) v *= f(g);
+  return r;
+}
+
+void expect_solves(Lu& lu, const Matrix& m, const char* what) {
+  std::mt19937_64 g(9);
+  for (bool trans : {false, true}) {
+    std::vector<double> b = random_vector(g, m.n);
+    std::vector<double> x = lu.solve(b, trans);
+    ASSERT_EQ(lu.info[0], 0) << what;
+    EXPECT_LT(rel_residual(m, x, b, trans), 1e-12) << what << (trans ? " transposed" : "");
+  }
+}
+
+struct SavedQorprt {
+  QORPRT_block saved = QORPRT;
+  ~SavedQorprt() { QORPRT = saved; }
+};
+
+}  // namespace
+
+TEST(SparseLuStatus, FastPathReplaysTheNormalFactors) {
+  Matrix m = sample(1);
+  Lu lu(m, 20000);
+  ASSERT_EQ(lu.analyse(), 0);
+  ASSERT_EQ(lu.factor(1), 0);
+  std::vector<double> factors1(lu.a.begin(), lu.a.begin() + lu.info[3]);
+  int64_t space = lu.info[3];
+  // Same values: the fast path reproduces the factors exactly.
+  ASSERT_EQ(lu.factor(2), 0);
+  EXPECT_EQ(lu.job, 2);
+  EXPECT_EQ(lu.info[3], space);
+  EXPECT_EQ(std::memcmp(factors1.data(), lu.a.data(), factors1.size() * sizeof(double)), 0);
+  // New values in the same pattern.
+  Matrix m2 = revalued(m, 2);
+  lu.set_values(m2);
+  ASSERT_EQ(lu.factor(2), 0);
+  EXPECT_EQ(lu.job, 2);
+  expect_solves(lu, m2, "fast path");
+}
+
+TEST(SparseLuStatus, UnstablePivotFallsBackToNormal) {
+  Matrix m = sample(3);
+  Lu lu(m, 20000);
+  ASSERT_EQ(lu.analyse(), 0);
+  ASSERT_EQ(lu.factor(1), 0);
+  // Make a pivot with multipliers below it tiny: the first L entry names one.
+  qor::sparse::FactorView f = qor::sparse::factor_view(
+      m.n, m.ne(), lu.keep[qor::sparse::kwLnz - 1], lu.keep[qor::sparse::kwUnz - 1],
+      lu.keep[qor::sparse::kwOnz - 1], qor::Vec<int64_t>(lu.irn.data()),
+      qor::Vec<double>(lu.a.data()));
+  ASSERT_GT(f.lnz, 0);
+  int64_t k = f.lidx(1);
+  int64_t prow = lu.keep[qor::sparse::kHeader + k - 1];
+  int64_t pcol = lu.keep[qor::sparse::kHeader + m.n + k - 1];
+  Matrix m2 = m;
+  for (int64_t e = 0; e < m2.ne(); ++e)
+    if (m2.row[e] == prow && m2.col[e] == pcol) m2.val[e] = 1e-9;
+  lu.set_values(m2);
+  int64_t st = lu.factor(2);
+  EXPECT_EQ(lu.job, 1);
+  ASSERT_EQ(st, dense_rank(m2, 1e-13) == m2.n ? 0 : 2);
+  if (st == 0) expect_solves(lu, m2, "after fallback");
+}
+
+TEST(SparseLuStatus, ShortWorkSpaceReportsTheExactNeed) {
+  Matrix m = sample(4, 60);
+  const int64_t ne = m.ne();
+  // Analysis: LA below 2*NE.
+  Lu lu(m, 2 * ne - 1);
+  EXPECT_EQ(lu.analyse(), -3);
+  EXPECT_EQ(lu.info[2], 2 * ne);
+  lu.load(m, lu.info[2]);
+  ASSERT_EQ(lu.analyse(), 0);
+  std::vector<int64_t> irn0(lu.irn.begin(), lu.irn.begin() + 2 * ne), jcn0 = lu.jcn;
+  // Factorisation: LA enough for the analysis only.
+  EXPECT_EQ(lu.factor(1), -3);
+  int64_t need = lu.info[3];
+  EXPECT_GT(need, 2 * ne);
+  EXPECT_TRUE(std::equal(irn0.begin(), irn0.end(), lu.irn.begin()));
+  // Rerun with exactly that space: analysis and factorisation succeed.
+  Lu lu2(m, need);
+  ASSERT_EQ(lu2.analyse(), 0);
+  ASSERT_EQ(lu2.factor(1), 0);
+  EXPECT_EQ(lu2.info[3], need);
+  EXPECT_TRUE(std::equal(irn0.begin(), irn0.begin() + ne, lu2.irn.begin()));
+  EXPECT_TRUE(std::equal(m.col.begin(), m.col.end(), lu2.jcn.begin()));
+  expect_solves(lu2, m, "exact LA");
+  ASSERT_EQ(lu2.factor(2), 0);
+  EXPECT_TRUE(std::equal(m.col.begin(), m.col.end(), lu2.jcn.begin()));
+  EXPECT_TRUE(std::equal(m.row.begin(), m.row.end(), lu2.irn.begin()));
+}
+
+TEST(SparseLuStatus, WorkSpaceThreshold) {
+  SavedQorprt keep_block;
+  Matrix m = sample(5, 50);
+  Lu probe(m, 50000);
+  ASSERT_EQ(probe.analyse(), 0);
+  QORPRT.LUWUSE = 0;
+  ASSERT_EQ(probe.factor(1), 0);
+  const int64_t need = probe.info[3];
+  struct Case { int64_t luwuse; double luathr; int64_t job; int64_t want; } cases[] = {
+      {0, 2.0, 1, 0},             // no threshold while LUWUSE is 0
+      {-5, 2.0, 1, 0},
+      {need, 1.0, 1, 0},          // equal is not above
+      {need, 1.0, 2, 0},
+      {need - 1, 1.0, 1, -33},
+      {need - 1, 1.0, 2, -33},
+      {need, 0.999, 1, -33},
+      {1, 2.0 * need - 1, 1, 0},  // NINT(LUATHR*LUWUSE) = 2*need-1
+      {1, 0.3, 1, -33},           // NINT gives 0
+      {100000000, 2.0, 1, 0},     // the analysis path's setting
+      {100000000, 1e34, 1, 0},    // a product beyond the integers
+      {need, -1.0, 1, 0},         // a product that is not positive
+  };
+  for (const auto& c : cases) {
+    Lu lu(m, 50000);
+    ASSERT_EQ(lu.analyse(), 0);
+    QORPRT.LUWUSE = 0;
+    ASSERT_EQ(lu.factor(1), 0);
+    QORPRT.LUWUSE = c.luwuse;
+    QORPRT.LUATHR = c.luathr;
+    EXPECT_EQ(lu.factor(c.job), c.want) << c.luwuse << " x " << c.luathr << " job " << c.job;
+    EXPECT_EQ(lu.info[3], need);
+    QORPRT.LUWUSE = 0;
+    ASSERT_EQ(lu.factor(1), 0) << "the analysis survives -33";
+  }
+}
+
+TEST(SparseLuStatus, KeepAndIrnAloneRestoreTheFactorisation) {
+  Matrix m = sample(6, 50);
+  Lu lu(m, 20000);
+  ASSERT_EQ(lu.analyse(), 0);
+  ASSERT_EQ(lu.factor(1), 0);
+  for (int64_t job : {1, 2}) {
+    // A fresh set of arrays, as after reading the LU data file: only KEEP
+    // and IRN are copied byte for byte; JCN and A beyond NE hold garbage.
+    Lu fresh(m, lu.la);
+    std::memcpy(fresh.keep.data(), lu.keep.data(), lu.keep.size() * sizeof(int64_t));
+    std::memcpy(fresh.irn.data(), lu.irn.data(), lu.irn.size() * sizeof(int64_t));
+    std::fill(fresh.jcn.begin(), fresh.jcn.end(), -123456);
+    std::fill(fresh.a.begin() + m.ne(), fresh.a.end(), 1e300);
+    Matrix m2 = revalued(m, 10 + job);
+    fresh.set_values(m2);
+    ASSERT_EQ(fresh.factor(job), 0) << "job " << job;
+    EXPECT_EQ(fresh.job, job);
+    expect_solves(fresh, m2, job == 1 ? "restored, normal" : "restored, fast");
+  }
+}
+
+TEST(SparseLuStatus, CorruptedKeepGivesAnErrorCode) {
+  Matrix m = sample(7, 30);
+  Lu good(m, 20000);
+  ASSERT_EQ(good.analyse(), 0);
+  ASSERT_EQ(good.factor(1), 0);
+  const int64_t lk = static_cast<int64_t>(good.keep.size());
+  const int64_t values[] = {0, -1, 1, 2, 1 << 20, INT64_MAX, INT64_MIN};
+  for (int64_t w = 0; w < lk; w += 1) {
+    for (int64_t v : values) {
+      Lu lu = good;
+      if (lu.keep[w] == v) continue;
+      lu.keep[w] = v;
+      std::vector<double> b(m.n, 1.0);
+      lu.solve(b, false);
+      int64_t solve_status = lu.info[0];
+      int64_t job = 2;
+      lu.factor(job);
+      int64_t st = lu.info[0];
+      // Words past the used part of KEEP are free; anything else must be caught.
+      if (w < qor::sparse::kHeader + 2 * m.n + good.keep[qor::sparse::kwNBlocks - 1] + 1) {
+        EXPECT_EQ(solve_status, -10) << "word " << w + 1 << " = " << v;
+        EXPECT_EQ(st, -10) << "word " << w + 1 << " = " << v;
+      }
+    }
+  }
+  // A corrupted pattern in IRN(1..2NE) and a corrupted factor section.
+  for (int64_t e : {int64_t{0}, m.ne() + 3}) {
+    Lu lu = good;
+    lu.irn[e] = lu.irn[e] % m.n + 1;
+    EXPECT_EQ(lu.factor(1), -10);
+  }
+  Lu lu = good;
+  for (int64_t p = 2 * m.ne(); p < good.info[3]; ++p) lu.irn[p] = 77777;
+  ASSERT_EQ(lu.factor(2), 0) << "a corrupted factor pattern is rebuilt by the normal path";
+  EXPECT_EQ(lu.job, 1);
+  expect_solves(lu, m, "rebuilt");
+}
+
+TEST(SparseLuStatus, InvalidTripletsAreCounted) {
+  struct Case {
+    const char* name;
+    std::vector<std::array<int64_t, 2>> extra;
+    int64_t info1, dups, oor;
+  } cases[] = {
+      {"clean", {}, 0, 0, 0},
+      {"one duplicate", {{2, 2}}, 1, 1, 0},
+      {"duplicates", {{1, 1}, {1, 1}, {3, 3}}, 1, 3, 0},
+      {"row out of range", {{0, 1}}, 1, 0, 1},
+      {"column out of range", {{1, 6}}, 1, 0, 1},
+      {"both", {{7, 1}, {1, -2}, {4, 4}}, 1, 1, 2},
+  };
+  for (const auto& c : cases) {
+    Matrix m;
+    m.n = 5;
+    for (int64_t i = 1; i <= 5; ++i) m.add(i, i, 1.0);
+    for (auto [i, j] : c.extra) m.add(i, j, 0.5);
+    Lu lu(m, 100);
+    EXPECT_EQ(lu.analyse(), c.info1) << c.name;
+    EXPECT_EQ(lu.info[10], c.dups) << c.name;
+    EXPECT_EQ(lu.info[11], c.oor) << c.name;
+    if (c.info1 == 1) {
+      EXPECT_EQ(lu.factor(1), -10) << c.name << ": no analysis";
+    }
+  }
+}
+
+TEST(SparseLuStatus, BadArguments) {
+  Matrix m = sample(8, 5);
+  Lu lu(m, 100);
+  int64_t one = 1, zero = 0, two = 2, neg = -1;
+  struct Case { int64_t* mm; int64_t* nn; int64_t* ne; } cases[] = {
+      {&zero, &zero, &lu.ne}, {&one, &two, &lu.ne}, {&lu.n, &lu.n, &neg}};
+  for (const auto& c : cases) {
+    MA48ADI(c.mm, c.nn, c.ne, &one, &lu.la, lu.a.data(), lu.irn.data(), lu.jcn.data(),
+            lu.keep.data(), lu.cntl.data(), lu.icntl.data(), lu.iw.data(), lu.info,
+            lu.rinfo.data());
+    EXPECT_EQ(lu.info[0], -1);
+    MA48BDI(c.mm, c.nn, c.ne, &one, &lu.la, lu.a.data(), lu.irn.data(), lu.jcn.data(),
+            lu.keep.data(), lu.cntl.data(), lu.icntl.data(), lu.w.data(), lu.iw.data(), lu.info,
+            lu.rinfo.data());
+    EXPECT_EQ(lu.info[0], -1);
+  }
+}
+
+TEST(SparseLuStatus, DropToleranceCountsDrops) {
+  Matrix m;
+  m.n = 4;
+  double v[4][4] = {{4, 1e-9, 0, 1}, {0, 3, 1e-12, 0}, {1, 0, 5, 1e-10}, {0, 1, 0, 2}};
+  for (int64_t i = 0; i < 4; ++i)
+    for (int64_t j = 0; j < 4; ++j)
+      if (v[i][j] != 0) m.add(i + 1, j + 1, v[i][j]);
+  struct Case { double tol; int64_t drops; } cases[] = {{0.0, 0}, {1e-11, 1}, {1e-8, 3}};
+  for (const auto& c : cases) {
+    Lu lu(m, 200);
+    lu.cntl[2] = c.tol;
+    ASSERT_EQ(lu.analyse(), 0);
+    EXPECT_EQ(lu.info[5], c.drops) << c.tol;
+    ASSERT_EQ(lu.factor(1), 0);
+    EXPECT_GE(lu.info[5], c.drops) << c.tol;
+  }
+}
+
+TEST(SparseLuStatus, RefinedSolveGivesBackwardErrors) {
+  Matrix m = sample(9, 60);
+  Lu lu(m, 20000);
+  ASSERT_EQ(lu.analyse(), 0);
+  ASSERT_EQ(lu.factor(1), 0);
+  std::mt19937_64 g(3);
+  for (bool trans : {false, true}) {
+    double err[3] = {-1, -1, -7};
+    std::vector<double> b = random_vector(g, m.n);
+    std::vector<double> x = lu.solve(b, trans, 2, err);
+    ASSERT_EQ(lu.info[0], 0);
+    EXPECT_GE(err[0], 0.0);
+    EXPECT_LE(err[0], 1e-14);
+    EXPECT_GE(err[1], 0.0);
+    EXPECT_LE(err[1], 1e-14);
+    EXPECT_EQ(err[2], -7.0) << "ERROR(3) is not written";
+    EXPECT_LT(rel_residual(m, x, b, trans), 1e-14);
+  }
+}
+
+TEST(SparseLuStatus, NoStorageOfItsOwn) { EXPECT_EQ(USESPEXE(), 0); }

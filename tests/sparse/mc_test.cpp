@@ -1,0 +1,95 @@
+// MC21AD (maximum transversal of a row-wise pattern) and MC20AD (grouping
+// entries by key).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "qor/sparse.h"
+
+namespace {
+
+struct TransversalCase {
+  const char* name;
+  int64_t n;
+  std::vector<std::vector<int64_t>> rows;  // column indices of each row
+  int64_t numnz;
+};
+
+const TransversalCase kTransversal[] = {
+    {"identity", 3, {{1}, {2}, {3}}, 3},
+    {"permutation", 4, {{3}, {1}, {4}, {2}}, 4},
+    {"needs augmenting paths", 4, {{1, 2}, {1}, {2, 3}, {3, 4}}, 4},
+    {"long augmenting path", 5, {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {1}}, 5},
+    {"two rows on one column", 3, {{1}, {1}, {2, 3}}, 2},
+    {"empty row", 3, {{1, 2}, {}, {2, 3}}, 2},
+    {"empty column", 3, {{1}, {1, 3}, {3}}, 2},
+    {"out-of-range index ignored", 2, {{0, 1}, {7, 2}}, 2},
+    {"one", 1, {{1}}, 1},
+};
+
+}  // namespace
+
+TEST(Mc21ad, TransversalTable) {
+  for (const auto& c : kTransversal) {
+    std::vector<int64_t> icn, ip, lenr;
+    for (const auto& r : c.rows) {
+      ip.push_back(static_cast<int64_t>(icn.size()) + 1);
+      lenr.push_back(static_cast<int64_t>(r.size()));
+      icn.insert(icn.end(), r.begin(), r.end());
+    }
+    icn.push_back(0);  // a spare slot so that an empty pattern still has an address
+    const std::vector<int64_t> icn0 = icn, ip0 = ip, lenr0 = lenr;
+    int64_t licn = static_cast<int64_t>(icn.size()) - 1, numnz = -1;
+    std::vector<int64_t> iperm(c.n, -1), iw(4 * c.n, -1);
+    MC21AD(&c.n, icn.data(), &licn, ip.data(), lenr.data(), iperm.data(), &numnz, iw.data());
+    EXPECT_EQ(numnz, c.numnz) << c.name;
+    EXPECT_EQ(icn, icn0) << c.name;
+    EXPECT_EQ(ip, ip0) << c.name;
+    EXPECT_EQ(lenr, lenr0) << c.name;
+    // IPERM is a permutation, and matched columns hold an entry of their row.
+    std::vector<int> seen(c.n + 1, 0);
+    int64_t on_entries = 0;
+    for (int64_t j = 1; j <= c.n; ++j) {
+      int64_t r = iperm[j - 1];
+      ASSERT_TRUE(r >= 1 && r <= c.n) << c.name;
+      ++seen[r];
+      for (int64_t col : c.rows[r - 1]) on_entries += col == j;
+    }
+    for (int64_t r = 1; r <= c.n; ++r) EXPECT_EQ(seen[r], 1) << c.name;
+    EXPECT_EQ(on_entries, c.numnz) << c.name;
+  }
+}
+
+TEST(Mc20ad, GroupsByKeyKeepingOrder) {
+  struct Case {
+    const char* name;
+    int64_t nc, disp;
+    std::vector<int64_t> keys;
+    std::vector<int64_t> want_order;  // original positions in the new order
+    std::vector<int64_t> want_ptr;
+  } cases[] = {
+      {"sorted already", 3, 0, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}},
+      {"reverse with ties", 3, 0, {3, 1, 3, 2, 1}, {2, 5, 4, 1, 3}, {1, 3, 4}},
+      {"empty group", 4, 0, {4, 1, 4}, {2, 1, 3}, {1, 2, 2, 2}},
+      {"displaced keys", 2, 10, {12, 11}, {2, 1}, {1, 2}},
+      {"key out of range last", 2, 0, {5, 2, 1}, {3, 2, 1}, {1, 2}},
+      {"no entries", 2, 0, {}, {}, {1, 1}},
+  };
+  for (const auto& c : cases) {
+    const int64_t na = static_cast<int64_t>(c.keys.size());
+    std::vector<double> a(na + 1);
+    std::vector<int64_t> inum(na + 1), jnum(c.keys), jptr(c.nc, -9);
+    jnum.push_back(0);
+    for (int64_t k = 0; k < na; ++k) {
+      a[k] = 10.0 * (k + 1);
+      inum[k] = k + 1;
+    }
+    MC20AD(&c.nc, &na, a.data(), inum.data(), jptr.data(), jnum.data(), &c.disp);
+    for (int64_t k = 0; k < na; ++k) {
+      EXPECT_EQ(inum[k], c.want_order[k]) << c.name;
+      EXPECT_EQ(a[k], 10.0 * c.want_order[k]) << c.name;
+      EXPECT_EQ(jnum[k], c.keys[c.want_order[k] - 1]) << c.name;
+    }
+    EXPECT_EQ(jptr, c.want_ptr) << c.name;
+  }
+}
