@@ -15,6 +15,8 @@
 #include "qor/ranking.h"
 #include "qor/vectors.h"
 #include "qor/settings.h"
+#include "qor/settings_files.h"
+#include "qor/ppd.h"
 #include "qor/files.h"
 #include "qor/console.h"
 #include "qor/parse.h"

@@ -1,0 +1,128 @@
+// The vocabulary of the keyword settings files (qor.ini and the keyword
+// problem-parameter file): one row per keyword, tried in order, the first
+// row whose match words agree with a line's key words taking the line.
+//
+// A row says which key words it needs (prefixes by key-word position), how
+// the value text becomes a value, which option word an unqualified line sets
+// and which per-case slot goes with it, what a case-qualified line does, and
+// whether a handler of its own takes the line instead.  The reader
+// (settings_reader.cpp) is the only consumer.
+#ifndef QOR_SETTINGS_SETTINGS_KEYWORDS_H
+#define QOR_SETTINGS_SETTINGS_KEYWORDS_H
+
+#include <cstdint>
+#include <span>
+
+namespace qor::settings {
+
+// Number of key words a keyword line delivers, and their width.
+inline constexpr int64_t kKeyWords = 5;
+inline constexpr int64_t kKeyWordLen = 4;
+
+// Prefixes that the key words at positions 1..4 must begin with; a null
+// prefix is not compared.
+struct Pattern {
+  const char* word[4] = {nullptr, nullptr, nullptr, nullptr};
+};
+
+enum class ValueKind : uint8_t {
+  None,       // the value is not looked at
+  Int,        // leading integer; a value without digits is an error
+  IntAbs,     // Int, absolute value
+  IntNonNeg,  // Int, a negative value gives 0
+  Real,       // leading real (E or D exponent); a value without digits is an error
+  Words,      // first word list entry whose prefix begins the value text
+  Text        // the value columns as they stand, left-trimmed
+};
+
+// What a line with a case qualifier does.
+enum class Qualified : uint8_t {
+  Slot,       // sets the slot of the qualifier's case column only
+  SetWord,    // sets the process-wide word as an unqualified line does
+  Ignore,     // the line is ignored
+  CheckOnly,  // the value is checked (and reported when bad), nothing stored
+  PerCase     // the target is a 4-element per-case array: sets its element
+};
+
+// The sizing copy raised with a Hessian-update count.
+enum class Sizing : uint8_t { None, MP, KM };
+
+// Rows whose lines a handler of their own takes.
+enum class Handler : uint8_t {
+  None,
+  SolutionMode,       // whole-value match, three words and three slots
+  ObsoleteWorkSpace,  // information box, nothing set
+  InactiveModels,     // unit list, mark "*"
+  ActiveModels        // unit list, mark blank
+};
+
+struct WordCode {
+  const char* prefix;
+  double code;
+};
+
+// Where a value goes: an integer word, a real word or a text word.  For a
+// PerCase row the integer target is the first of four case elements.
+struct Target {
+  int64_t* i = nullptr;
+  double* r = nullptr;
+  char* t = nullptr;
+  int64_t tlen = 0;
+};
+
+struct Keyword {
+  int16_t no = 0;                 // place in the order of the tests
+  Pattern match[2] = {};          // the line agrees with either pattern
+  bool third_blank = false;       // the third key word must be blank
+  ValueKind kind = ValueKind::None;
+  std::span<const WordCode> words = {};
+  double else_code = 0.0;         // word list: code of any other text
+  bool else_error = false;        // word list: any other text is an error
+  Target target = {};
+  int8_t slot = -1;               // Dk for a real target, Qk for an integer one; -1 none
+  Qualified qualified = Qualified::SetWord;
+  Sizing sizing = Sizing::None;
+  Handler handler = Handler::None;
+
+  constexpr Keyword with(Qualified q) const {
+    Keyword k = *this;
+    k.qualified = q;
+    return k;
+  }
+  constexpr Keyword with(Sizing s) const {
+    Keyword k = *this;
+    k.sizing = s;
+    return k;
+  }
+  constexpr Keyword or_match(Pattern p) const {
+    Keyword k = *this;
+    k.match[1] = p;
+    return k;
+  }
+  constexpr Keyword third_word_blank() const {
+    Keyword k = *this;
+    k.third_blank = true;
+    return k;
+  }
+};
+
+// The table in the order of the tests.
+std::span<const Keyword> keyword_table();
+
+// The first row that agrees with the key words, or null.
+const Keyword* find_keyword(const char (&keyw)[kKeyWords][kKeyWordLen]);
+
+// Per-case arrays of the line-search keywords, kept for the process and
+// turned into slot Q19 at the end of every read: the aggressive and the
+// conservative iteration counts and the method (-1 conservative, 1
+// aggressive, 0 normal) of each case column.
+struct LineSearchArrays {
+  int64_t aggitr[4];
+  int64_t conitr[4];
+  int64_t lsmeth[4];
+};
+inline LineSearchArrays line_search = {{10, 10, 10, 10}, {10, 10, 10, 10}, {0, 0, 0, 0}};
+
+}  // namespace qor::settings
+
+#endif
