@@ -22,5 +22,11 @@
 #include "qor/parse.h"
 #include "qor/hostutil.h"
 #include "qor/sparse.h"
+#include "qor/linalg.h"
+#include "qor/basis.h"
+#include "qor/basis_solve.h"
+#include "qor/linalg_dep.h"
+#include "qor/condesc.h"
+#include "qor/specs.h"
 
 #endif

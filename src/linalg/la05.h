@@ -1,0 +1,139 @@
+// The storage of the LA05-type sparse LU factors and the operations that the
+// full factorisation (LSOLVA), the solves (LSOLVB) and the column
+// replacement (LSOLVC) share.
+//
+// The caller owns every array; the state words live in the block LSOLVD.
+//   A05(IA)      values of the row file (front) and the multipliers (top)
+//   IND(IA,2)    column 2: column numbers of the row file; column 1: row
+//                numbers of the column file; both at the top: the two rows of
+//                each multiplier
+//   IP(NQP,2)    IP(i,1) start of row i in the row file, IP(j,2) start of
+//                column j in the column file
+//   IW05(NQP,k)  IW05(i,1) entries of row i, IW05(j,2) entries of column j,
+//                IW05(p,3)/IW05(p,4) row and column of the p-th pivot
+//   W05(NQP)     work vector
+// The first entry of every row is its pivot, the first row listed for every
+// column is its pivot row; a free position holds index 0.  The row and the
+// column file grow from position 1 (LROW, LCOL their last positions), the
+// lower part from IA down (LENL operations; operation k adds A05(k) times row
+// IND(k,1) to row IND(k,2)).
+#ifndef QOR_LINALG_LA05_H
+#define QOR_LINALG_LA05_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/blk_lu.h"
+#include "platform/views.h"
+
+namespace qor::la05 {
+
+// Failure codes of the status word G (it is not negative on success).
+inline constexpr double kNotPositive = -1.0;  // order below 1
+inline constexpr double kEmpty = -2.0;        // a row or a column without entries
+inline constexpr double kOutOfRange = -3.0;   // an entry outside the matrix
+inline constexpr double kDuplicate = -4.0;    // an entry given twice
+inline constexpr double kDependent = -5.0;    // rows or columns dependent
+inline constexpr double kSingular = -6.0;     // replacement makes the matrix singular
+inline constexpr double kNoRoom = -7.0;       // the storage is too small
+
+// Drop tolerance the QP solver sets at every call, and the threshold of its
+// row interchanges.
+inline constexpr double kQpSmallPivot = 1e-10;
+inline constexpr double kQpPivotRatio = 0.1;
+
+// Views of the caller's arrays of one set of factors.
+struct Factors {
+  Vec<double> a;      // A05
+  Mat<int64_t> ind;   // IND(IA,2)
+  int64_t ia;         // length of A05 and of each column of IND
+  int64_t n;          // NQP
+  Mat<int64_t> ip;    // IP(NQP,2)
+  Mat<int64_t> iw;    // IW05(NQP,k)
+  Vec<double> w;      // W05(NQP)
+  int64_t ncp_limit;  // compressions allowed in this call while NCP is below it
+
+  Factors(double* a05, int64_t* ind05, int64_t ia05, int64_t nqp, int64_t* ip05, int64_t* iw05,
+          double* w05, int64_t limit = 0)
+      : a(a05), ind(ind05, ia05), ia(ia05), n(nqp), ip(ip05, nqp), iw(iw05, nqp), w(w05),
+        ncp_limit(limit) {}
+
+  // Positions of row i in the row file, column j in the column file.
+  int64_t row_start(int64_t i) const { return ip(i, 1); }
+  int64_t row_end(int64_t i) const { return ip(i, 1) + iw(i, 1) - 1; }
+  int64_t col_start(int64_t j) const { return ip(j, 2); }
+  int64_t col_end(int64_t j) const { return ip(j, 2) + iw(j, 2) - 1; }
+  // Value and column of the pivot (first entry) of row i.
+  double& pivot(int64_t i) const { return a(ip(i, 1)); }
+  int64_t pivot_col(int64_t i) const { return ind(ip(i, 1), 2); }
+  bool may_compress() const { return LSOLVD.NCP < ncp_limit; }
+};
+
+// ---- The reset and the QP's bookkeeping ------------------------------------
+
+// Makes the factors the identity of order nqp (A05(i) = 1, IND(i,1) =
+// IND(i,2) = IP(i,1) = IP(i,2) = i, IW05(i,1) = IW05(i,2) = 1, IW05(i,3) =
+// IW05(i,4) = i; LENL 0, LENU = LROW = LCOL = nqp, NCP 0) and sets g to 1,
+// the largest magnitude of its entries.  Storage shorter than the order
+// (ia < nqp) is refused: nothing is written, g becomes -7 and the result is
+// false.  IW05 has nqp rows.  LUMAX rises to nqp.
+bool reset_identity(double* a05, int64_t* ind05, int64_t ia, int64_t nqp, int64_t* ip05,
+                    int64_t* iw05, double& g) noexcept;
+
+// What the QP solver sets at every call: SMLPIV = 1e-10, LP = the unit of
+// the channel OUT, and the counts of the QP start (NRIG and LUMAX 0).
+void begin_qp() noexcept;
+
+// After a successful column replacement: NRIG + 1, and LUMAX the largest
+// LENL + LENU seen.
+void count_replacement() noexcept;
+
+// ---- Storage operations ------------------------------------------------------
+
+// Compression of one file (the body of LSOLVE): packs the entries of the
+// n rows (columns) to the front, keeping their order, updates start and
+// count, sets `last` to the new end and adds 1 to NCP.  `values` is moved
+// with the indices when it is given (the row file).
+void compress_file(double* values, int64_t* index, int64_t* start, int64_t n, int64_t* count,
+                   int64_t& last) noexcept;
+void compress_rows(const Factors& f) noexcept;
+void compress_cols(const Factors& f) noexcept;
+
+// Position of the entry of column j in row i (0 when there is none).
+int64_t find_in_row(const Factors& f, int64_t i, int64_t j) noexcept;
+// Swap the entry at position k of row i (value and column) with the first.
+void swap_to_first(const Factors& f, int64_t i, int64_t k) noexcept;
+// Move `row` to the front of column j's list (it swaps with the first).
+void to_front_of_col(const Factors& f, int64_t j, int64_t row) noexcept;
+// Take `row` out of column j's list: the last row of the list takes its
+// place, the last position is cleared and the count drops.
+void remove_from_col(const Factors& f, int64_t j, int64_t row) noexcept;
+// Add `row` to column j's list: in the free position after the list, or the
+// list is moved to the end of the column file (compressing it first when
+// needed).  false: no room (-7).
+bool add_to_col(const Factors& f, int64_t j, int64_t row) noexcept;
+
+// One elimination step: row ir := row ir + AM * row ipp with AM = -(first
+// entry of ir) / (first entry of ipp), both first entries being in the pivot
+// column.  Row ir is rewritten at the end of the row file without its first
+// entry, small results dropped and fill-ins appended (g raised by every entry
+// stored), the column lists follow; the multiplier (AM, ipp, ir) is stored
+// below the previous one and LENU loses the entry eliminated.  Row ir stays
+// in the pivot column's list.  false: no room (-7).
+bool eliminate(const Factors& f, int64_t ipp, int64_t ir, double& g) noexcept;
+
+// ---- Messages ----------------------------------------------------------------
+
+// Two empty lines and `text` from column 6 in the message buffer, sent to
+// `channels`; with `on_lp` the same three lines are first written directly
+// on the unit LP of LSOLVD.
+void note(std::string_view text, std::string_view channels, bool on_lp = false) noexcept;
+
+// Lines written directly on a unit, each up to its last visible character.
+void write_lines(int64_t unit, const std::vector<std::string>& lines) noexcept;
+
+}  // namespace qor::la05
+
+#endif
