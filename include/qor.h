@@ -27,6 +27,6 @@
 #include "qor/basis_solve.h"
 #include "qor/linalg_dep.h"
 #include "qor/condesc.h"
-#include "qor/specs.h"
+#include "qor/vartype.h"
 
 #endif

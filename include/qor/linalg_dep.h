@@ -24,10 +24,10 @@ QOR_EXTERN_C_BEGIN
  *   LKEEP, JCN, IRN, A48, KEEP the factorisation; IW48, W48 not used; CNTL,
  *   ICNTL the factorisation controls; LUSTAT, IFAIL not used; XDESC, EDESC
  *   descriptions; X, XSCALE values and scale factors by solver position;
- *   IVUSR host number of each variable; PRBTYP, SPCTYP specification
+ *   IVUSR host number of each variable; PRBTYP, SPCTYP type
  *   letters; NRANK numerical rank of the basis.
  * Out: IDEPV (host numbers of the variables of the dependent groups), IDEPO
- *   (those whose specification text begins with "o"), IDEPE (constraint
+ *   (those whose type text begins with "o"), IDEPE (constraint
  *   numbers of the dependent equations), MXDEP entries each.  The three
  *   lists are cleared at every call and filled at LU print level 1 only;
  *   entries beyond MXDEP are not stored. */

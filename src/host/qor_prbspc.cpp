@@ -1,4 +1,4 @@
-// QOR_PRBSPC: specification letters to their display text and back.
+// QOR_PRBSPC: type letters of a variable to their display text and back.
 //
 // Letters to text: the first row of the table whose letters match gives the
 // short text (MVDV 2 or 3) or the long text (MVDV 1); any other MVDV leaves
@@ -12,7 +12,7 @@
 #include "common/blocks.h"
 #include "platform/edit.h"
 #include "platform/ftext.h"
-#include "qor/specs.h"
+#include "qor/vartype.h"
 #include "qor/strings.h"
 #include "runtime/message.h"
 

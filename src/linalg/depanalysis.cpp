@@ -9,7 +9,7 @@
 // print level 1 the groups are listed and the three dependency lists filled.
 //
 // Lookups: a variable j is a solver position (a basis column).  Its
-// description and specification letters are read at its host number
+// description and type letters are read at its host number
 // IVUSR(j), its value and scale factor at j.  Column NQP (the QP slack) and a
 // number outside 1..NQP-1 have neither: blank texts, value 0, no list entry.
 // An equation's description is read at its constraint number IACT(r) when
@@ -31,7 +31,7 @@
 #include "qor/basis.h"
 #include "qor/hostutil.h"
 #include "qor/linalg_dep.h"
-#include "qor/specs.h"
+#include "qor/vartype.h"
 #include "runtime/message.h"
 
 namespace {
@@ -85,7 +85,7 @@ struct Problem {
   }
   double value(int64_t j) const { return is_variable(j) ? x(j) : 0.0; }
   double scale(int64_t j) const { return is_variable(j) ? xscale(j) : 0.0; }
-  // The five-character specification text (blank without letters).  The
+  // The five-character type text (blank without letters).  The
   // report's pending lines go out first: letters that match nothing give a
   // message of their own through the message buffer.
   qor::FixedText<kSpecLen> spec(int64_t j, Report& rep) const {
@@ -114,7 +114,7 @@ struct Problem {
 };
 
 // A variable line: indentation, number in 6 columns, ": ", description,
-// " = ", value; the specification text after five blanks when given.
+// " = ", value; the type text after five blanks when given.
 void variable_line(Report& rep, int64_t indent, int64_t number, CText desc, double value,
                    const CText* spec) {
   qor::fmt::Line l = rep.fmt();

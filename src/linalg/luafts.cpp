@@ -449,7 +449,7 @@ extern "C" QOR_API void LUAFTS(
     int64_t* IFAIL,         // in/out: status
     int64_t* LANAL,         // in/out: logical, take the analysis path
     const int64_t* ITER,    // in: not read
-    const char* PRBTYP, const char* SPCTYP,  // in: specification letters
+    const char* PRBTYP, const char* SPCTYP,  // in: type letters of the variables
     const char* XDESC, const char* EDESC,    // in: descriptions
     const int64_t* IVUSR,   // in: host number of each variable
     const int64_t* IEUSR,   // in: not read

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/blocks.h"
-#include "qor/specs.h"
+#include "qor/vartype.h"
 #include "runtime/message_fixture.h"
 
 namespace {

@@ -230,7 +230,7 @@ TEST_F(DependencyReport, ListsStopAtTheirCapacity) {
 
 // Letters that match nothing (host number 2, solver variable 1) give their
 // message where they are looked up; the report around it stays whole and
-// the variable's specification text is blank.
+// the variable's type text is blank.
 TEST_F(DependencyReport, UndefinedLettersLeaveTheReportWhole) {
   run(two_dependent_equations(), 1, 100, "NXOP");
   const std::string error = " MVD Data Write Error: Index-    2   Undefined SPECIFICATION Type";

@@ -1,11 +1,11 @@
-/* QOR: specification letters of the variables.
+/* QOR: type letters of the variables (PRBTYP, SPCTYP).
  *
  * Every variable carries two letters from the host: the first one of N, P,
  * O, B; the second one of P, O, B or blank.  Together with the solution case
  * they say whether the variable is fixed, a degree of freedom or computed.
  */
-#ifndef QOR_SPECS_H
-#define QOR_SPECS_H
+#ifndef QOR_VARTYPE_H
+#define QOR_VARTYPE_H
 
 #include "qor_api.h"
 
