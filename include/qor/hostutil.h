@@ -75,7 +75,8 @@ QOR_API void ZVK_DFREE(const int64_t* K) QOR_NOEXCEPT;
 
 /* Dependency analysis of a rank-deficient basis: the dependent groups and
  * the independent columns (ROWS false) or dropped rows (ROWS true).  All
- * arguments by address; ROWS is a logical. */
+ * arguments by address; ROWS is a logical.  NGROUPS -1: the elimination
+ * passed its storage bound and stopped; there are no groups and no list. */
 QOR_API void ZVANALYZEQN_ROWS_COLS(const int64_t* NROWS, const int64_t* NCOLS, const int64_t* NE,
                                    const int64_t* NRANK, const int64_t* LA, const double* A48,
                                    const int64_t* IRN, const int64_t* JCN, const int64_t* KEEP,

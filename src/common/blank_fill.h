@@ -18,6 +18,15 @@ constexpr void blank(char (&a)[M][N]) noexcept {
   for (auto& row : a) blank(row);
 }
 
+// A block zero everywhere except the text members named, which are blank:
+//   constinit QORKWL_block QORKWL = blank_block<QORKWL_block, &QORKWL_block::KWL>();
+template <class Block, auto... Texts>
+constexpr Block blank_block() noexcept {
+  Block b{};
+  (blank(b.*Texts), ...);
+  return b;
+}
+
 // Copy a literal into a text member and pad it with blanks.
 template <std::size_t N>
 constexpr void put(char (&a)[N], const char* s) noexcept {

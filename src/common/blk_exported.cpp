@@ -4,16 +4,6 @@
 
 #include "common/blank_fill.h"
 
-namespace {
-
-constexpr OPTLBL_block blank_titles() {
-  OPTLBL_block b{};
-  qor::blk::blank(b.PPDTTL);
-  return b;
-}
-
-}  // namespace
-
 QOR_API constinit OPTJAC_block OPTJAC{};
 QOR_API constinit QORFLTR_block QORFLTR{};
 QOR_API constinit QORSCREEN_block QORSCREEN{};
@@ -21,7 +11,8 @@ QOR_API constinit QOR_QOROB1_block QOR_QOROB1{};
 QOR_API constinit QOREXE_block QOREXE{};
 QOR_API constinit OPTBSM_block OPTBSM{};
 QOR_API constinit OPTPBS_block OPTPBS{};
-QOR_API constinit OPTLBL_block OPTLBL = blank_titles();
+QOR_API constinit OPTLBL_block OPTLBL =
+    qor::blk::blank_block<OPTLBL_block, &OPTLBL_block::PPDTTL>();
 QOR_API constinit QORHSL_block QORHSL{};
 QOR_API constinit QORPM3_block QORPM3{};
 QOR_API constinit OPTP13_block OPTP13{};

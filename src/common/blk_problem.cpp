@@ -3,37 +3,17 @@
 
 #include "common/blank_fill.h"
 
-namespace {
-
-using qor::blk::blank;
-
-constexpr QORMDL_block make_mdl() {
-  QORMDL_block b{};
-  blank(b.UNAME);
-  blank(b.PLTNAM);
-  return b;
-}
-constexpr QORUFL_block make_ufl() {
-  QORUFL_block b{};
-  blank(b.UTYP);
-  blank(b.UFIL);
-  return b;
-}
-constexpr QORMVT_block make_mvt() {
-  QORMVT_block b{};
-  blank(b.MVT);
-  return b;
-}
-
-}  // namespace
+using qor::blk::blank_block;
 
 constinit QORSPR_block QORSPR{};
 constinit QORNEQ_block QORNEQ{};
 constinit QORFIX_block QORFIX{};
 constinit QORSBD_block QORSBD{};
 constinit QORUTB_block QORUTB{};
-constinit QORMDL_block QORMDL = make_mdl();
-constinit QORUFL_block QORUFL = make_ufl();
+constinit QORMDL_block QORMDL =
+    blank_block<QORMDL_block, &QORMDL_block::UNAME, &QORMDL_block::PLTNAM>();
+constinit QORUFL_block QORUFL =
+    blank_block<QORUFL_block, &QORUFL_block::UTYP, &QORUFL_block::UFIL>();
 constinit QORFOB_block QORFOB{};
 constinit QORMVB_block QORMVB{};
-constinit QORMVT_block QORMVT = make_mvt();
+constinit QORMVT_block QORMVT = blank_block<QORMVT_block, &QORMVT_block::MVT>();

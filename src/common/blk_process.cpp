@@ -4,16 +4,6 @@
 
 #include "common/blank_fill.h"
 
-namespace {
-
-constexpr QORMDA_block blank_activity() {
-  QORMDA_block b{};
-  qor::blk::blank(b.MODACT);
-  return b;
-}
-
-}  // namespace
-
 constinit QORHES_block QORHES{};
 constinit QORLSA_block QORLSA{};
 constinit QORFVR_block QORFVR{};
@@ -21,4 +11,5 @@ constinit QORDBG_block QORDBG{};
 constinit QORBIG_block QORBIG{};
 constinit QORNLT_block QORNLT{};
 constinit QOROPX_block QOROPX{};
-constinit QORMDA_block QORMDA = blank_activity();
+constinit QORMDA_block QORMDA =
+    qor::blk::blank_block<QORMDA_block, &QORMDA_block::MODACT>();

@@ -1,15 +1,7 @@
 // Definition of the version record: zero at load, texts blank.
 #include "common/ibuild.h"
 
-namespace {
+#include "common/blank_fill.h"
 
-constexpr QORVER_block blank_version() {
-  QORVER_block b{};
-  for (char& c : b.VERMON) c = ' ';
-  b.VERLET[0] = ' ';
-  return b;
-}
-
-}  // namespace
-
-constinit QORVER_block QORVER = blank_version();
+constinit QORVER_block QORVER =
+    qor::blk::blank_block<QORVER_block, &QORVER_block::VERMON, &QORVER_block::VERLET>();

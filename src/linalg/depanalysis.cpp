@@ -18,7 +18,9 @@
 //
 // The pool blocks are sized by the entries that the basis list gives (not by
 // NE, which may count another list), NE itself is left alone, and the
-// variables of a dropped row are taken from the rebuilt entries.
+// variables of a dropped row are taken from the rebuilt entries.  When the
+// analysis stops at its storage bound (NGROUPS -1) the report ends there
+// with a note, and the lists stay empty.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -136,6 +138,7 @@ struct DepList {
 struct Groups {
   int64_t n = 0;         // NGROUPS, kept in 0..nqp
   int64_t members = 0;   // start(n+1) - 1
+  bool stopped = false;  // the analysis gave up (NGROUPS -1): no groups, no list
 };
 
 }  // namespace
@@ -208,6 +211,10 @@ extern "C" QOR_API void DEPANALYSIS(
                           &iopt, qor::host::plex_reals(o_rwork).ptr(1),
                           qor::host::plex_ints(o_work).ptr(1), CNTL, ICNTL, &rows_flag);
     Groups g;
+    if (ngroups < 0) {
+      g.stopped = true;
+      return g;
+    }
     g.n = std::clamp<int64_t>(ngroups, 0, nqp);
     g.members = std::clamp<int64_t>(qor::host::plex_ints(o_start)(g.n + 1) - 1, 0, nqp);
     return g;
@@ -224,9 +231,20 @@ extern "C" QOR_API void DEPANALYSIS(
   auto count_line = [&](Report& rep, CText label, int64_t v) { rep.fmt().a(label).i(v, 6); };
 
   Report rep;
+  // An analysis that stopped at its storage bound ends the report with a
+  // note; the lists stay empty and the blocks are released.
+  auto stopped = [&] {
+    rep.blank();
+    rep.text("  *** The dependency analysis of this basis was stopped: its");
+    rep.text("      elimination needs more working storage than allowed.");
+    rep.flush();
+    ZVK_IFREE(&ki);
+    ZVK_DFREE(&kr);
+  };
 
   // Steps 3 to 6: the columns.
   const Groups cols = analyse(false);
+  if (cols.stopped) return stopped();
   rep.blank();
   rep.text("  Independent variables identified due to singularity:");
   for (int64_t k = 1; k <= d; ++k) {
@@ -259,6 +277,7 @@ extern "C" QOR_API void DEPANALYSIS(
 
   // Steps 7 and 8: the rows, and the constant variables of each dropped row.
   const Groups rows = analyse(true);
+  if (rows.stopped) return stopped();
   std::vector<int64_t> row_first(static_cast<size_t>(nqp + 2), 0);  // entries of row r by position
   {
     const Vec<int64_t> irow = qor::host::plex_ints(o_row);

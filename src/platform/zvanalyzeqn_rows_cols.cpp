@@ -17,7 +17,10 @@
 //      above it, among the kSearchColumns columns of fewest entries, the
 //      entry of least Markowitz cost (r-1)(c-1) among those of at least
 //      kThreshold times their column's largest.  Storage is the entries and their fill, nothing of
-//      size rows x columns.
+//      size rows x columns.  The fill is bounded: when the entries stored
+//      (input and fill) pass the fill budget, the elimination stops and the
+//      analysis reports no result (NGROUPS -1), instead of taking all the
+//      memory there is on a matrix whose factors are nearly dense.
 //   3. Each deficient column c has a null vector z with z(c) = 1 and z = 0 at
 //      the other deficient columns, found by back substitution through the
 //      pivot rows.  Its support, the columns whose coefficient exceeds
@@ -28,7 +31,9 @@
 //      ascending.
 //
 // Results (n is the count of the analysed kind, columns or rows):
-//   NGROUPS, MEMBER(START(g)..START(g+1)-1) for g = 1..NGROUPS, START(1..NGROUPS+1);
+//   NGROUPS (-1: stopped at the fill budget, or out of memory; then START(1) = 1,
+//   IARR is 0 and the list in IWORK is not written);
+//   MEMBER(START(g)..START(g+1)-1) for g = 1..NGROUPS, START(1..NGROUPS+1);
 //   IARR(1..n): the group of each column (row), 0 when in none;
 //   IWORK(2n+1..2n+D): the D deficient columns (rows), ascending.
 // RWORK, IOPT and the first 2n words of IWORK are not used.
@@ -52,6 +57,15 @@ constexpr double kThreshold = 0.1;    // Markowitz pivots: share of the column's
 constexpr int64_t kSearchColumns = 4;  // Markowitz pivots: columns searched per step
 
 int64_t g_complete_limit = qor::host::kCompletePivotLimit;
+int64_t g_fill_budget = 0;  // entries; 0: the default rule of fill_budget()
+
+// The entries the elimination may store for an input of nnz entries.
+int64_t fill_budget(int64_t nnz) {
+  if (g_fill_budget > 0) return g_fill_budget;
+  constexpr int64_t f = qor::host::kFillBudgetFactor;
+  if (nnz <= qor::host::kFillBudgetMin / f) return qor::host::kFillBudgetMin;
+  return nnz > INT64_MAX / f ? INT64_MAX : nnz * f;
+}
 
 struct Entry {
   int64_t col;
@@ -78,7 +92,10 @@ class Elimination {
   // Sum duplicates and set up the column lists; returns the largest magnitude.
   double finish_input();
   // At most `limit` pivots; magnitudes up to `zero_tol` count as zero.
-  void run(int64_t limit, double zero_tol, bool complete);
+  // false: stopped when the stored entries passed `budget` (nothing of the
+  // elimination may be used then).
+  bool run(int64_t limit, double zero_tol, bool complete, int64_t budget);
+  int64_t stored() const { return stored_; }
   // The columns never pivoted, ascending.
   std::vector<int64_t> deficient() const;
   // The support of the null vector of deficient column c (c included).
@@ -94,7 +111,7 @@ class Elimination {
   void change_count(int64_t j, int64_t delta);
   bool choose_complete(int64_t& p, int64_t& q) const;
   bool choose_markowitz(int64_t& p, int64_t& q);
-  void pivot(int64_t p, int64_t q);
+  bool pivot(int64_t p, int64_t q);
 
   int64_t nr_, nc_;
   std::vector<std::vector<Entry>> rows_;    // active rows (the pivot rows move to pivots_)
@@ -108,6 +125,8 @@ class Elimination {
   std::vector<double> z_;
   bool complete_ = true;
   double tol_ = 0.0;
+  int64_t stored_ = 0;  // entries held: the input summed, then every fill added
+  int64_t budget_ = INT64_MAX;
 };
 
 double Elimination::finish_input() {
@@ -129,6 +148,7 @@ double Elimination::finish_input() {
       pos_[e.col] = -1;
       cols_[e.col].push_back(i);
       ++count_[e.col];
+      ++stored_;
       amax = std::max(amax, std::fabs(e.v));
     }
   }
@@ -209,7 +229,8 @@ bool Elimination::choose_markowitz(int64_t& p, int64_t& q) {
   return best_cost >= 0;
 }
 
-void Elimination::pivot(int64_t p, int64_t q) {
+// false: the fill passed the budget (the step is left half done).
+bool Elimination::pivot(int64_t p, int64_t q) {
   std::vector<Entry>& prow = rows_[p];
   const int64_t kq = find(p, q);
   PivotRow u{q, prow[static_cast<size_t>(kq)].v, {}};
@@ -240,27 +261,35 @@ void Elimination::pivot(int64_t p, int64_t q) {
         r.push_back({e.col, -l * e.v});
         cols_[e.col].push_back(i);
         change_count(e.col, 1);
+        ++stored_;
       }
     }
     for (const Entry& e : r) pos_[e.col] = -1;
+    if (stored_ > budget_) return false;
   }
   std::vector<int64_t>().swap(cols_[q]);
   pivots_.push_back(std::move(u));
+  return true;
 }
 
-void Elimination::run(int64_t limit, double zero_tol, bool complete) {
+bool Elimination::run(int64_t limit, double zero_tol, bool complete, int64_t budget) {
   complete_ = complete;
   tol_ = zero_tol;
+  budget_ = budget;
   if (!complete_)
     for (int64_t j = 1; j <= nc_; ++j) active_.insert({count_[j], j});
   while (static_cast<int64_t>(pivots_.size()) < limit) {
     int64_t p = 0, q = 0;
     if (!(complete_ ? choose_complete(p, q) : choose_markowitz(p, q))) break;
-    pivot(p, q);
+    if (!pivot(p, q)) {
+      active_.clear();
+      return false;
+    }
   }
   for (int64_t j = 1; j <= nc_; ++j)
     if (state_[j] == State::Active) state_[j] = State::Deficient;
   active_.clear();
+  return true;
 }
 
 std::vector<int64_t> Elimination::deficient() const {
@@ -304,6 +333,12 @@ int64_t set_complete_pivot_limit(int64_t limit) {
   return old;
 }
 
+int64_t set_fill_budget(int64_t entries) {
+  const int64_t old = g_fill_budget;
+  g_fill_budget = entries > 0 ? entries : 0;
+  return old;
+}
+
 }  // namespace qor::host
 
 extern "C" QOR_API void ZVANALYZEQN_ROWS_COLS(
@@ -334,56 +369,71 @@ extern "C" QOR_API void ZVANALYZEQN_ROWS_COLS(
     start(1) = 1;
     return;
   }
+  // No result at all, as when the fill budget is passed.
+  const auto no_result = [&] {
+    start(1) = 1;
+    for (int64_t j = 1; j <= n; ++j) iarr(j) = 0;
+    *NGROUPS = -1;
+  };
 
-  Elimination el(m, n);
-  for (int64_t e = 1; e <= *NE; ++e) {
-    const int64_t i = irow(e), j = icol(e);
-    if (i < 1 || i > nr || j < 1 || j > nc) continue;
-    if (rows)
-      el.add(j, i, val(e));
-    else
-      el.add(i, j, val(e));
-  }
-  const double amax = el.finish_input();
-  double tol = kRelZero * amax;
-  if (cntl && cntl(4) > tol) tol = cntl(4);
-  const int64_t limit = std::clamp<int64_t>(*NRANK, 0, std::min(m, n));
-  el.run(limit, tol, std::max(m, n) <= g_complete_limit);
-
-  // Supports of the deficient columns, merged.
-  const std::vector<int64_t> def = el.deficient();
-  std::vector<int64_t> parent(static_cast<size_t>(n + 1));
-  std::iota(parent.begin(), parent.end(), 0);
-  std::vector<unsigned char> in_group(static_cast<size_t>(n + 1), 0);
-  std::vector<int64_t> sup;
-  for (int64_t c : def) {
-    el.support(c, sup);
-    for (int64_t j : sup) {
-      in_group[j] = 1;
-      parent[find_root(parent, j)] = find_root(parent, c);
+  // The elimination holds the matrix and its fill, up to some hundreds of
+  // megabytes: when the memory runs out first, the analysis gives no result.
+  try {
+    Elimination el(m, n);
+    for (int64_t e = 1; e <= *NE; ++e) {
+      const int64_t i = irow(e), j = icol(e);
+      if (i < 1 || i > nr || j < 1 || j > nc) continue;
+      if (rows)
+        el.add(j, i, val(e));
+      else
+        el.add(i, j, val(e));
     }
-  }
-
-  // Number the groups by their smallest member, then lay out the members.
-  std::vector<int64_t> group_of_root(static_cast<size_t>(n + 1), 0), size;
-  int64_t groups = 0;
-  for (int64_t j = 1; j <= n; ++j) {
-    iarr(j) = 0;
-    if (!in_group[j]) continue;
-    int64_t& g = group_of_root[find_root(parent, j)];
-    if (g == 0) {
-      g = ++groups;
-      size.push_back(0);
+    const double amax = el.finish_input();
+    double tol = kRelZero * amax;
+    if (cntl && cntl(4) > tol) tol = cntl(4);
+    const int64_t limit = std::clamp<int64_t>(*NRANK, 0, std::min(m, n));
+    if (!el.run(limit, tol, std::max(m, n) <= g_complete_limit, fill_budget(el.stored()))) {
+      no_result();
+      return;
     }
-    iarr(j) = g;
-    ++size[g - 1];
+
+    // Supports of the deficient columns, merged.
+    const std::vector<int64_t> def = el.deficient();
+    std::vector<int64_t> parent(static_cast<size_t>(n + 1));
+    std::iota(parent.begin(), parent.end(), 0);
+    std::vector<unsigned char> in_group(static_cast<size_t>(n + 1), 0);
+    std::vector<int64_t> sup;
+    for (int64_t c : def) {
+      el.support(c, sup);
+      for (int64_t j : sup) {
+        in_group[j] = 1;
+        parent[find_root(parent, j)] = find_root(parent, c);
+      }
+    }
+
+    // Number the groups by their smallest member, then lay out the members.
+    std::vector<int64_t> group_of_root(static_cast<size_t>(n + 1), 0), size;
+    int64_t groups = 0;
+    for (int64_t j = 1; j <= n; ++j) {
+      iarr(j) = 0;
+      if (!in_group[j]) continue;
+      int64_t& g = group_of_root[find_root(parent, j)];
+      if (g == 0) {
+        g = ++groups;
+        size.push_back(0);
+      }
+      iarr(j) = g;
+      ++size[g - 1];
+    }
+    start(1) = 1;
+    for (int64_t g = 1; g <= groups; ++g) start(g + 1) = start(g) + size[g - 1];
+    std::vector<int64_t> next(static_cast<size_t>(groups + 1));
+    for (int64_t g = 1; g <= groups; ++g) next[g] = start(g);
+    for (int64_t j = 1; j <= n; ++j)
+      if (iarr(j) > 0) member(next[iarr(j)]++) = j;
+    *NGROUPS = groups;
+    for (size_t k = 0; k < def.size(); ++k) iwork(2 * n + 1 + static_cast<int64_t>(k)) = def[k];
+  } catch (...) {  // no memory, or a size no store can hold
+    no_result();
   }
-  start(1) = 1;
-  for (int64_t g = 1; g <= groups; ++g) start(g + 1) = start(g) + size[g - 1];
-  std::vector<int64_t> next(static_cast<size_t>(groups + 1));
-  for (int64_t g = 1; g <= groups; ++g) next[g] = start(g);
-  for (int64_t j = 1; j <= n; ++j)
-    if (iarr(j) > 0) member(next[iarr(j)]++) = j;
-  *NGROUPS = groups;
-  for (size_t k = 0; k < def.size(); ++k) iwork(2 * n + 1 + static_cast<int64_t>(k)) = def[k];
 }

@@ -9,7 +9,7 @@
 // MDIR, MCUR and PDIR split a copy of the model file or of the problem path
 // (its first LPRBNM-1 characters) after replacing its user symbols; the
 // shared texts themselves are never rewritten, and the substituted copy is
-// as long as it needs to be.
+// as long as it needs to be.  MCUR, the name part, is at most 80 characters.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -38,6 +38,8 @@ constexpr Entry kTable[] = {
     {"MDFL", 4, Sym::Mdfl}, {"KWL", 3, Sym::Kwl},   {"MDEF", 4, Sym::Mdef}, {"MCUR", 4, Sym::Mcur},
     {"PDIR", 4, Sym::Pdir}, {"CMDL", 4, Sym::Cmdl}, {"PLTA", 4, Sym::Plta},
 };
+
+constexpr int64_t kNameLen = 80;  // longest name part of the problem path (MCUR)
 
 // The problem path up to its first blank.
 CText problem_path() {
@@ -81,7 +83,7 @@ std::string value_of(Sym sym) {
       const PathSplit s = qor::split_path(problem_path());
       const int64_t ipos = s.state == PathSplit::State::Directory ? s.ipos : 0;
       const CText t(s.text);
-      if (sym == Sym::Mcur) return upper(t.from(ipos + 1));
+      if (sym == Sym::Mcur) return upper(t.from(ipos + 1).sub(1, kNameLen));
       return ipos >= 2 ? upper(t.sub(1, ipos)) : std::string();
     }
     case Sym::Cmdl: return cmdl.str();

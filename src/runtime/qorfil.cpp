@@ -21,7 +21,7 @@ extern "C" QOR_API void QORFIL(char* FNAME,          // in/out: base name, then 
   const qor::Text fname(FNAME, FNAME_len);
   const qor::Text head = fname.sub(1, std::min(fname.len(), qor::kFileNameLen));
   const int64_t ipos = *IPOS;
-  if (ipos < 1 || ipos + 5 > head.len()) {
+  if (ipos < 1 || ipos > head.len() - 5) {  // never forms ipos + 5, which may overflow
     head.blank();
     return;
   }

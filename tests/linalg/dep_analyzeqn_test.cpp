@@ -298,3 +298,56 @@ TEST(DependencyAnalysis, EmptyInput) {
     EXPECT_EQ(ngroups, n == 0 ? 0 : 2);
   }
 }
+
+// The fill budget: an elimination whose stored entries pass it stops with
+// NGROUPS -1, START(1) = 1, IARR 0 and the list untouched, under both pivot
+// rules and in both directions; a budget that holds the fill changes
+// nothing.  The matrix is the cycle x(i) - x(i+1) of order 8 (rank 7),
+// whose elimination adds one entry per step.
+TEST(DependencyAnalysis, FillBudgetStopsTheElimination) {
+  const size_t n = 8;
+  Dense a(n, std::vector<double>(n, 0.0));
+  for (size_t i = 0; i < n; ++i) {
+    a[i][i] = 1.0;
+    a[i][(i + 1) % n] = -1.0;
+  }
+  const Triplets t = triplets_of(a, false, false);
+  const int64_t nn = static_cast<int64_t>(n), ne = static_cast<int64_t>(t.val.size());
+  const int64_t nrank = nn - 1, zero = 0;
+  struct Case {
+    int64_t budget;  // 0: the default rule
+    bool stops;
+  };
+  const Case cases[] = {{ne, true}, {ne + 2, true}, {0, false}, {10 * ne, false}};
+  for (int64_t limit : {qor::host::kCompletePivotLimit, int64_t{0}}) {
+    for (bool rows : {false, true}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(limit) + (rows ? " rows " : " columns ") +
+                     std::to_string(c.budget));
+        const int64_t old_limit = qor::host::set_complete_pivot_limit(limit);
+        const int64_t old_budget = qor::host::set_fill_budget(c.budget);
+        std::vector<int64_t> member(n, -5), start(n + 1, -5), iarr(n, -5), iwork(4 * n, -5);
+        std::vector<double> rwork(4 * n), cntl(10, 0.0);
+        const int64_t rows_flag = rows ? -1 : 0;
+        int64_t ngroups = -5;
+        ZVANALYZEQN_ROWS_COLS(&nn, &nn, &ne, &nrank, &zero, nullptr, nullptr, nullptr, nullptr,
+                              t.val.data(), t.irow.data(), t.icol.data(), &ngroups,
+                              member.data(), start.data(), iarr.data(), &zero, rwork.data(),
+                              iwork.data(), cntl.data(), nullptr, &rows_flag);
+        qor::host::set_fill_budget(old_budget);
+        qor::host::set_complete_pivot_limit(old_limit);
+        EXPECT_EQ(start[0], 1);
+        if (c.stops) {
+          EXPECT_EQ(ngroups, -1);
+          EXPECT_EQ(iarr, std::vector<int64_t>(n, 0));
+          EXPECT_EQ(iwork, std::vector<int64_t>(4 * n, -5));
+        } else {
+          // The cycle: all eight in one group.
+          EXPECT_EQ(ngroups, 1);
+          EXPECT_EQ(start[1], nn + 1);
+          EXPECT_EQ(iarr, std::vector<int64_t>(n, 1));
+        }
+      }
+    }
+  }
+}

@@ -14,6 +14,7 @@
 
 #include "common/blocks.h"
 #include "platform/hostutil.h"
+#include "platform/zvanalyzeqn.h"
 #include "qor/linalg_dep.h"
 #include "runtime/message_fixture.h"
 
@@ -319,6 +320,20 @@ TEST_F(DependencyReport, MergedEquationGroupsGiveTheMismatchWarning) {
   EXPECT_NE(std::find(out.begin(), out.end(),
                       pad("      Number of dependent variable group(s) =      2")),
             out.end());
+}
+
+// An analysis that stops at its storage bound (a budget of one entry here)
+// ends the report with the note at once: no listing, empty lists, the pool
+// blocks returned (checked by run).
+TEST_F(DependencyReport, AnalysisStoppedAtItsStorageBound) {
+  const int64_t old = qor::host::set_fill_budget(1);
+  run(two_dependent_equations(), 1);
+  qor::host::set_fill_budget(old);
+  expect_out({"", "  *** The dependency analysis of this basis was stopped: its",
+              "      elimination needs more working storage than allowed."});
+  expect_list(idepv_, {});
+  expect_list(idepo_, {});
+  expect_list(idepe_, {});
 }
 
 }  // namespace

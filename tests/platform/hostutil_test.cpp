@@ -394,3 +394,20 @@ TEST(HostUnitTable, ErrorAndReportUnitsAreConnectedFromTheStart) {
   EXPECT_TRUE(qor::io::is_open(QANT_FLES.IUERR));
   EXPECT_TRUE(qor::io::is_open(QANT_FLES.IURPT));
 }
+
+// The dependency analysis gives no result, instead of ending the host, when
+// its working store cannot be had: here a row analysis of one row whose
+// transpose would need more rows than any store holds.
+TEST(DependencyAnalysis, NoResultWhenTheStoreCannotBeHad) {
+  const int64_t nrows = 1, ncols = int64_t{1} << 61, ne = 0, nrank = 1, zero = 0;
+  const int64_t rows = -1;  // analyse the rows
+  int64_t ngroups = 7, member[1] = {5}, start[2] = {5, 5}, iarr[1] = {5}, iwork[4] = {};
+  double rwork[4] = {}, cntl[10] = {};
+  int64_t icntl[20] = {};
+  ZVANALYZEQN_ROWS_COLS(&nrows, &ncols, &ne, &nrank, &zero, nullptr, nullptr, nullptr, nullptr,
+                        nullptr, nullptr, nullptr, &ngroups, member, start, iarr, &zero, rwork,
+                        iwork, cntl, icntl, &rows);
+  EXPECT_EQ(ngroups, -1);
+  EXPECT_EQ(start[0], 1);
+  EXPECT_EQ(iarr[0], 0);
+}

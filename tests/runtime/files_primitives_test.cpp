@@ -222,6 +222,8 @@ TEST_F(Primitives, ExtensionAndLowerCase) {
       {std::string(75, 'A'), 90, "EXT", 76, ""},
       {"ABC", 80, "LOG", 0, ""},
       {"ABC", 80, "LOG", -2, ""},
+      {"ABC", 80, "LOG", INT64_MAX, ""},  // far beyond the name, no overflow on the way
+      {"ABC", 80, "LOG", INT64_MAX - 4, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(qorfil(c.base, c.n, c.ext, c.ipos), fixed(c.out, c.n)) << c.base;
   EXPECT_EQ(qorfil("ABC", 0, "LOG", 1), "");

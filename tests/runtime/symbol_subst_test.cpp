@@ -192,4 +192,19 @@ TEST_F(Subst, CharacterSymbolsOfRefusedPaths) {
   EXPECT_EQ(rtrim(chr("PDIR")), "");
 }
 
+TEST_F(Subst, NamePartOfTheProblemPathIsAtMost80Characters) {
+  struct Case {
+    std::string problem, mcur;
+  };
+  const std::vector<Case> cases = {
+      {"C:\\W\\" + std::string(100, 'p'), std::string(80, 'P')},
+      {std::string(90, 'q'), std::string(80, 'Q')},  // no directory: the whole path, cut
+      {"C:\\W\\" + std::string(80, 'r'), std::string(80, 'R')},  // just fits
+  };
+  for (const Case& c : cases) {
+    set_problem(c.problem);
+    EXPECT_EQ(chr("MCUR", 120), fixed(c.mcur, 120)) << c.problem;
+  }
+}
+
 }  // namespace
