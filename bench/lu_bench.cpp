@@ -328,10 +328,13 @@ int main(int argc, char** argv) {
   list.push_back(grid(100));
   list.push_back(grid(316));
   list.push_back(grid(448));
+  // The random family: with two entries per row off the diagonal the fill
+  // of both codes grows like n^2 (a random graph has no small separators),
+  // so that density stops at 10^4 rows; the larger sizes have one.
   list.push_back(random_sparse(1000, 2.0));
   list.push_back(random_sparse(10000, 2.0));
-  list.push_back(random_sparse(100000, 2.0));
-  list.push_back(random_sparse(200000, 2.0));
+  list.push_back(random_sparse(100000, 1.0));
+  list.push_back(random_sparse(200000, 1.0));
   for (const auto& m : list)
     for (int ph = 0; ph < 3; ++ph) {
       benchmark::RegisterBenchmark((m.name + "/" + kPhase[ph] + "/ours").c_str(), bench_ours, &m, ph)

@@ -82,6 +82,12 @@ const RankCase kRank[] = {
     {"empty row", Defect::kEmptyRow, 15, 3, 14, 0.5},
     {"empty column", Defect::kEmptyColumn, 15, 3, 14, 0.5},
     {"zero diagonal block", Defect::kZeroBlock, 10, 2, 9, 0.5},
+    // Blocks large enough for the ordered engine (and, when structurally
+    // singular, its hand-over to the Markowitz search).
+    {"large, combination row", Defect::kCombinationRow, 120, 2, 119, 0.5},
+    {"large, two combination rows", Defect::kTwoCombinations, 150, 2, 148, 0.5},
+    {"large, duplicated row", Defect::kDuplicateRow, 100, 2, 99, 0.5},
+    {"large, empty column", Defect::kEmptyColumn, 100, 3, 99, 0.5},
 };
 
 }  // namespace

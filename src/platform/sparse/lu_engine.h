@@ -45,8 +45,19 @@ struct Arranged {
   std::vector<int64_t> blk;         // block of each position
   std::vector<double> ztol;         // zero tolerance of the column at each position
 };
-// False when an entry lies outside its bounds or below the block diagonal.
-bool arrange(const Triplets& t, const KeepView& k, const Controls& c, Arranged& out);
+// The values of the entries above the diagonal blocks written in place by
+// arrange (the fast path): column starts (1-based, n+1) and values of the
+// stored off-diagonal blocks.
+struct OffValues {
+  Vec<const int64_t> optr;
+  Vec<double> oval;
+  int64_t onz = 0;
+};
+// False when an entry lies outside its bounds or below the block diagonal,
+// or (with off) when the entries above the blocks do not fit the stored
+// column starts.
+bool arrange(const Triplets& t, const KeepView& k, const Controls& c, Arranged& out,
+             const OffValues* off = nullptr);
 
 // The factors as the normal factorisation computes them (0-based vectors,
 // stored values 1-based as in IRN; see lu_keep.h).
@@ -59,6 +70,48 @@ struct LuFactors {
   double ops = 0;
   int64_t dense_order = 0;  // sum of the orders of the dense tails
 };
+
+// One pivot of the normal factorisation, in labels (entry positions of
+// KEEP on entry), with its first entries in the U and L records.
+struct Pivot {
+  int64_t row, col;
+  double value;
+  int64_t ubeg, lbeg;
+};
+
+// The pivot sequence of the normal factorisation as the block engines
+// append it: pivot t's U row holds the column labels ulab[ubeg..] (up to
+// the next pivot's ubeg) and its L column the row labels llab[lbeg..]; the
+// labels left without a pivot are listed in defrows / defcols.
+struct PivotSeq {
+  std::vector<Pivot> pivots;
+  std::vector<int64_t> ulab, llab;
+  std::vector<double> uval, lval;
+  std::vector<int64_t> defrows, defcols;
+  int64_t drops = 0;
+  double ops = 0;
+  int64_t dense_order = 0;
+};
+
+// Blocks of at least this order with a complete transversal are factorised
+// by the ordered engine; smaller blocks by the Markowitz search.
+inline constexpr int64_t kOrderedMin = 64;
+
+// Fill-reducing order of a symmetric pattern (approximate minimum degree
+// on a quotient graph): node i's neighbours are adj[ptr[i]..ptr[i+1]),
+// without i itself and without duplicates.  Returns the nodes in
+// elimination order.
+std::vector<int64_t> min_degree_order(int64_t n, const std::vector<int64_t>& ptr,
+                                      const std::vector<int64_t>& adj);
+
+// Ordered engine for the block of labels [b0, b1): a maximum transversal
+// puts a zero-free diagonal in place, the minimum degree order of the
+// symmetrised block fixes the column sequence, and a left-looking
+// elimination pivots in each column, preferring the matched row when it
+// passes the threshold test.  Columns without an acceptable pivot are
+// deficient.  False (and nothing appended) when the block is structurally
+// singular.
+bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c, PivotSeq& out);
 
 // Normal factorisation: Markowitz pivoting with threshold u inside each
 // block of KEEP, the dense switch, and the rank-revealing completion.

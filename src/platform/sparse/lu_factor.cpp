@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "platform/sparse/lu_engine.h"
 
@@ -50,7 +51,8 @@ void block_of_position(const KeepView& k, std::vector<int64_t>& blk) {
 
 }  // namespace
 
-bool arrange(const Triplets& t, const KeepView& k, const Controls& c, Arranged& out) {
+bool arrange(const Triplets& t, const KeepView& k, const Controls& c, Arranged& out,
+             const OffValues* off) {
   int64_t n = t.n;
   std::vector<int64_t> pinv, qinv;
   if (!inverse_perms(k, pinv, qinv)) return false;
@@ -69,13 +71,22 @@ bool arrange(const Triplets& t, const KeepView& k, const Controls& c, Arranged& 
   for (int64_t p = 0; p < n; ++p) out.rptr[p + 1] += out.rptr[p];
   out.rcol.resize(out.rptr[n]);
   out.rval.resize(out.rptr[n]);
-  std::vector<int64_t> next(out.rptr.begin(), out.rptr.end() - 1);
+  std::vector<int64_t> next(out.rptr.begin(), out.rptr.end() - 1), onext;
+  if (off) onext.assign(off->optr.ptr(1), off->optr.ptr(n + 1));
+  int64_t nout = 0;
   for (int64_t e = 1; e <= t.ne; ++e) {
     int64_t p = pinv[t.row(e) - 1], q = qinv[t.col(e) - 1];
-    if (out.blk[p] != out.blk[q]) continue;
+    if (out.blk[p] != out.blk[q]) {
+      if (!off) continue;
+      if (onext[q] >= off->optr(q + 2)) return false;
+      off->oval(onext[q]++) = t.val(e);
+      ++nout;
+      continue;
+    }
     out.rcol[next[p]] = q;
     out.rval[next[p]++] = t.val(e);
   }
+  if (off && nout != off->onz) return false;
   out.ztol.resize(n);
   for (int64_t q = 0; q < n; ++q) out.ztol[q] = std::max(c.zero, kRelZero * cmax[q]);
   return true;
@@ -109,21 +120,16 @@ namespace {
 
 constexpr int64_t kNone = -1;
 
-// One pivot of the elimination, in labels (entry positions of KEEP).
-struct Pivot {
-  int64_t row, col;
-  double value;
-  int64_t ubeg, lbeg;  // first entries in the U and L records
-};
-
 // The Markowitz engine.  Rows and columns are labelled by their positions in
 // KEEP on entry; the active matrix is held by columns (row labels and
 // values) and by rows (column labels), in pools that grow at the end when a
 // row or column outgrows its place.
 class Markowitz {
  public:
-  Markowitz(const Arranged& m, const Controls& c, int64_t n)
-      : m_(m), c_(c), n_(n), cbeg_(n), clen_(n, 0), ccap_(n, 0), rbeg_(n), rlen_(n, 0),
+  Markowitz(const Arranged& m, const Controls& c, int64_t n, PivotSeq& out)
+      : pivots(out.pivots), ulab(out.ulab), llab(out.llab), uval(out.uval), lval(out.lval),
+        defrows(out.defrows), defcols(out.defcols), drops(out.drops), ops(out.ops),
+        dense_order(out.dense_order), m_(m), c_(c), n_(n), cbeg_(n), clen_(n, 0), ccap_(n, 0), rbeg_(n), rlen_(n, 0),
         rcap_(n, 0), chead_(n + 2, kNone), cnext_(n), cprev_(n), cbk_(n, kNone),
         rhead_(n + 2, kNone), rnext_(n), rprev_(n), rbk_(n, kNone), cstate_(n, 0),
         rstate_(n, 0), cmax_(n, 0.0), cmaxok_(n, 0), rmark_(n, kNone), seen_(n, kNone),
@@ -133,13 +139,14 @@ class Markowitz {
   // the labels left without a pivot go to defrows / defcols.
   void block(int64_t b0, int64_t b1);
 
-  std::vector<Pivot> pivots;
-  std::vector<int64_t> ulab, llab;  // U: column labels; L: row labels
-  std::vector<double> uval, lval;
-  std::vector<int64_t> defrows, defcols;
-  int64_t drops = 0;
-  double ops = 0;
-  int64_t dense_order = 0;
+  // The pivot sequence appended to.
+  std::vector<Pivot>& pivots;
+  std::vector<int64_t>&ulab, &llab;
+  std::vector<double>&uval, &lval;
+  std::vector<int64_t>&defrows, &defcols;
+  int64_t& drops;
+  double& ops;
+  int64_t& dense_order;
 
  private:
   // Count lists.
@@ -599,7 +606,8 @@ void Markowitz::block(int64_t b0, int64_t b1) {
 void factor_normal(const Arranged& m, const KeepView& k, const Controls& c, LuFactors& f) {
   const int64_t n = k.n;
   Vec<int64_t> erp = k.rowperm(), ecp = k.colperm(), b = k.blocks();
-  Markowitz mk(m, c, n);
+  PivotSeq seq;
+  std::unique_ptr<Markowitz> mk;  // made for the first block that needs it
   std::vector<int64_t> rfinal(n), cfinal(n), pivpos;
   f.rowperm.assign(n, 0);
   f.colperm.assign(n, 0);
@@ -607,9 +615,9 @@ void factor_normal(const Arranged& m, const KeepView& k, const Controls& c, LuFa
   int64_t drops = 0;
   for (int64_t s = 1; s <= k.nblocks(); ++s) {
     const int64_t b0 = b(s) - 1, b1 = b(s + 1) - 1;
-    size_t first = mk.pivots.size();
-    mk.defrows.clear();
-    mk.defcols.clear();
+    size_t first = seq.pivots.size();
+    seq.defrows.clear();
+    seq.defcols.clear();
     if (b1 - b0 == 1) {
       // A 1 by 1 block: its entry (if any) is the pivot.
       bool ok = false;
@@ -618,58 +626,61 @@ void factor_normal(const Arranged& m, const KeepView& k, const Controls& c, LuFa
         if (c.drop > 0 && std::fabs(v) <= c.drop) {
           ++drops;
         } else if (std::fabs(v) > m.ztol[b0]) {
-          mk.pivots.push_back(Pivot{b0, b0, v, static_cast<int64_t>(mk.ulab.size()),
-                                    static_cast<int64_t>(mk.llab.size())});
+          seq.pivots.push_back(Pivot{b0, b0, v, static_cast<int64_t>(seq.ulab.size()),
+                                    static_cast<int64_t>(seq.llab.size())});
           ok = true;
         }
       }
       if (!ok) {
-        mk.defrows.push_back(b0);
-        mk.defcols.push_back(b0);
+        seq.defrows.push_back(b0);
+        seq.defcols.push_back(b0);
       }
-    } else {
-      mk.block(b0, b1);
+    } else if (b1 - b0 < kOrderedMin || !factor_ordered(m, b0, b1, c, seq)) {
+      if (!mk) mk = std::make_unique<Markowitz>(m, c, n, seq);
+      mk->block(b0, b1);
     }
     int64_t pos = b0;
-    for (size_t t = first; t < mk.pivots.size(); ++t, ++pos) {
-      const Pivot& pv = mk.pivots[t];
+    for (size_t t = first; t < seq.pivots.size(); ++t, ++pos) {
+      const Pivot& pv = seq.pivots[t];
       rfinal[pv.row] = cfinal[pv.col] = pos;
       f.rowperm[pos] = std::abs(erp(pv.row + 1));
       f.colperm[pos] = std::abs(ecp(pv.col + 1));
       pivpos.push_back(pos);
     }
-    f.rank += static_cast<int64_t>(mk.pivots.size() - first);
-    for (size_t t = 0; t < mk.defrows.size(); ++t, ++pos) {
-      rfinal[mk.defrows[t]] = cfinal[mk.defcols[t]] = pos;
-      f.rowperm[pos] = -std::abs(erp(mk.defrows[t] + 1));
-      f.colperm[pos] = -std::abs(ecp(mk.defcols[t] + 1));
+    f.rank += static_cast<int64_t>(seq.pivots.size() - first);
+    for (size_t t = 0; t < seq.defrows.size(); ++t, ++pos) {
+      rfinal[seq.defrows[t]] = cfinal[seq.defcols[t]] = pos;
+      f.rowperm[pos] = -std::abs(erp(seq.defrows[t] + 1));
+      f.colperm[pos] = -std::abs(ecp(seq.defcols[t] + 1));
     }
   }
-  f.drops = drops + mk.drops;
-  f.ops = mk.ops;
-  f.dense_order = mk.dense_order;
+  f.drops = drops + seq.drops;
+  f.ops = seq.ops;
+  f.dense_order = seq.dense_order;
   // U by rows in position order, without deficient columns.
   f.diag.assign(n, 0.0);
   f.uptr.assign(n + 1, 0);
   f.uidx.clear();
   f.uval.clear();
+  f.uidx.reserve(seq.ulab.size());
+  f.uval.reserve(seq.ulab.size());
   std::vector<int64_t> lcount(n + 1, 0);
-  const size_t np = mk.pivots.size();
+  const size_t np = seq.pivots.size();
   for (size_t t = 0; t < np; ++t) {
-    const Pivot& pv = mk.pivots[t];
-    int64_t uend = t + 1 < np ? mk.pivots[t + 1].ubeg : static_cast<int64_t>(mk.ulab.size());
-    int64_t lend = t + 1 < np ? mk.pivots[t + 1].lbeg : static_cast<int64_t>(mk.llab.size());
+    const Pivot& pv = seq.pivots[t];
+    int64_t uend = t + 1 < np ? seq.pivots[t + 1].ubeg : static_cast<int64_t>(seq.ulab.size());
+    int64_t lend = t + 1 < np ? seq.pivots[t + 1].lbeg : static_cast<int64_t>(seq.llab.size());
     int64_t pos = pivpos[t];
     f.diag[pos] = pv.value;
     for (int64_t e = pv.ubeg; e < uend; ++e) {
-      int64_t q = cfinal[mk.ulab[e]];
+      int64_t q = cfinal[seq.ulab[e]];
       if (f.colperm[q] < 0) continue;
       f.uidx.push_back(q + 1);
-      f.uval.push_back(mk.uval[e]);
+      f.uval.push_back(seq.uval[e]);
       ++f.uptr[pos + 1];
     }
     for (int64_t e = pv.lbeg; e < lend; ++e) {
-      int64_t r = rfinal[mk.llab[e]];
+      int64_t r = rfinal[seq.llab[e]];
       if (f.rowperm[r] > 0) ++lcount[r + 1];
     }
   }
@@ -684,14 +695,14 @@ void factor_normal(const Arranged& m, const KeepView& k, const Controls& c, LuFa
   f.lval.assign(f.lptr[n] - 1, 0.0);
   std::vector<int64_t> next(f.lptr.begin(), f.lptr.end() - 1);
   for (size_t t = 0; t < np; ++t) {
-    const Pivot& pv = mk.pivots[t];
-    int64_t lend = t + 1 < np ? mk.pivots[t + 1].lbeg : static_cast<int64_t>(mk.llab.size());
+    const Pivot& pv = seq.pivots[t];
+    int64_t lend = t + 1 < np ? seq.pivots[t + 1].lbeg : static_cast<int64_t>(seq.llab.size());
     for (int64_t e = pv.lbeg; e < lend; ++e) {
-      int64_t r = rfinal[mk.llab[e]];
+      int64_t r = rfinal[seq.llab[e]];
       if (f.rowperm[r] < 0) continue;
       int64_t at = next[r]++ - 1;
       f.lidx[at] = pivpos[t] + 1;
-      f.lval[at] = mk.lval[e];
+      f.lval[at] = seq.lval[e];
     }
   }
 }

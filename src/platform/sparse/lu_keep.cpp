@@ -38,19 +38,30 @@ FactorView factor_view(int64_t n, int64_t ne, int64_t lnz, int64_t unz, int64_t 
   return f;
 }
 
+namespace {
+
+// Hash of words from..to of v in four lanes (by position mod 4), joined.
+uint64_t lanes_hash(Vec<const int64_t> v, int64_t from, int64_t to, uint64_t seed) {
+  uint64_t h[4] = {seed, seed ^ 0x89ABCDEULL, seed ^ 0x13579BDULL, seed ^ 0x2468ACEULL};
+  int64_t e = from;
+  for (; e + 3 <= to; e += 4)
+    for (int l = 0; l < 4; ++l) h[l] = mix(h[l], static_cast<uint64_t>(v(e + l)));
+  for (; e <= to; ++e) h[0] = mix(h[0], static_cast<uint64_t>(v(e)));
+  return mix(mix(mix(mix(h[0], h[1]), h[2]), h[3]), static_cast<uint64_t>(to - from + 1));
+}
+
+}  // namespace
+
 uint64_t keep_checksum(const KeepView& k) {
   uint64_t h = 0x51524C55ULL;
   for (int64_t w = 1; w < kwChecksum; ++w) h = mix(h, static_cast<uint64_t>(k.keep(w)));
   int64_t nb = k.keep(kwNBlocks);
   int64_t last = kHeader + 2 * k.n + nb + 1;
-  for (int64_t w = kHeader + 1; w <= last; ++w) h = mix(h, static_cast<uint64_t>(k.keep(w)));
-  return h;
+  return lanes_hash(Vec<const int64_t>(k.keep.ptr(1)), kHeader + 1, last, h);
 }
 
 int64_t pattern_hash(Vec<const int64_t> irn, int64_t ne) {
-  uint64_t h = 0x1234567ULL;
-  for (int64_t e = 1; e <= 2 * ne; ++e) h = mix(h, static_cast<uint64_t>(irn(e)));
-  return static_cast<int64_t>(h >> 1);
+  return static_cast<int64_t>(lanes_hash(irn, 1, 2 * ne, 0x1234567ULL) >> 1);
 }
 
 void seal_keep(const KeepView& k) {

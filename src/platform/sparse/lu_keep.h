@@ -29,7 +29,7 @@
 
 namespace qor::sparse {
 
-inline constexpr int64_t kLayout = 0x514F524C5501;  // layout word, version 1
+inline constexpr int64_t kLayout = 0x514F524C5502;  // layout word, version 2
 inline constexpr int64_t kHeader = 13;
 
 enum KeepWord : int64_t {

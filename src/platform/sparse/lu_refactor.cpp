@@ -55,14 +55,31 @@ bool factor_fast(const Arranged& m, const KeepView& k, const Controls& c, const 
       double l = wk / dk;
       f.lval(p) = l;
       int64_t ub = f.uptr(kk + 1), ue = f.uptr(kk + 2);
-      for (int64_t q = ub; q < ue; ++q) {
-        int64_t j = f.uidx(q) - 1;
-        double v = l * f.uval(q);
-        if (mark[j] != i) {
-          if (small(v)) continue;
-          return false;
+      if (c.drop > 0) {
+        for (int64_t q = ub; q < ue; ++q) {
+          int64_t j = f.uidx(q) - 1;
+          double v = l * f.uval(q);
+          if (mark[j] != i) {
+            if (small(v)) continue;
+            return false;
+          }
+          w[j] -= v;
         }
-        w[j] -= v;
+      } else {
+        // Without dropping the stored pattern is closed under the updates;
+        // an update outside it (damaged indices) fails the pivot.  The
+        // indices lie in i's block (checked with row kk), so the write is
+        // safe either way.
+        const int64_t* ux = f.uidx.ptr(ub);
+        const double* uvp = f.uval.ptr(ub);
+        const int64_t len = ue - ub;
+        int64_t outside = 0;
+        for (int64_t q = 0; q < len; ++q) {
+          const int64_t j = ux[q] - 1;
+          outside += mark[j] != i;
+          w[j] -= l * uvp[q];
+        }
+        if (outside != 0) return false;
       }
       ops += 1.0 + 2.0 * static_cast<double>(ue - ub);
     }

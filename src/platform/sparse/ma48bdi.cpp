@@ -99,17 +99,14 @@ extern "C" QOR_API void MA48BDI(const int64_t* M, const int64_t* N, const int64_
   int64_t space = 0, rank = n, drops = 0, dense = 0;
   double ops = 0;
   if (*JOB == 2) {
-    if ((k.flags() & kFlagFactors) != 0 && k.word(kwNRank) == n && k.word(kwFactorEnd) <= la &&
-        arrange(t, k, c, m)) {
+    if ((k.flags() & kFlagFactors) != 0 && k.word(kwNRank) == n && k.word(kwFactorEnd) <= la) {
       FactorView f = factor_view(n, ne, k.word(kwLnz), k.word(kwUnz), k.word(kwOnz), irn, a);
-      if (factor_pointers_valid(f, la) && factor_fast(m, k, c, f, ops)) {
-        off_blocks(t, k, optr, orow, oval);
-        if (static_cast<int64_t>(orow.size()) == f.onz) {
-          for (int64_t p = 1; p <= f.onz; ++p) f.oval(p) = oval[p - 1];
-          fast = true;
-          space = k.word(kwFactorEnd);
-          drops = k.drops();
-        }
+      const OffValues off{Vec<const int64_t>(f.optr.ptr(1)), f.oval, f.onz};
+      if (factor_pointers_valid(f, la) && arrange(t, k, c, m, &off) &&
+          factor_fast(m, k, c, f, ops)) {
+        fast = true;
+        space = k.word(kwFactorEnd);
+        drops = k.drops();
       }
     }
     if (!fast) *JOB = 1;
