@@ -104,6 +104,7 @@ Analysis analyse(int64_t n, int64_t ne, Vec<const double> a, Vec<int64_t> irn,
   }
   for (int64_t s = 0; s <= r.nblocks; ++s) bs(s + 1) = blocks[s] + 1;
   seal_keep(k);
+  clear_slots(k);
   return r;
 }
 

@@ -59,6 +59,12 @@ struct OffValues {
 bool arrange(const Triplets& t, const KeepView& k, const Controls& c, Arranged& out,
              const OffValues* off = nullptr);
 
+// Inverse of the KEEP permutations (0-based, deficiency marks ignored);
+// false unless both are permutations.
+bool inverse_perms(const KeepView& k, std::vector<int64_t>& pinv, std::vector<int64_t>& qinv);
+// Block of each position (blocks numbered from 1).
+void block_of_position(const KeepView& k, std::vector<int64_t>& blk);
+
 // The factors as the normal factorisation computes them (0-based vectors,
 // stored values 1-based as in IRN; see lu_keep.h).
 struct LuFactors {
@@ -122,6 +128,16 @@ void factor_normal(const Arranged& m, const KeepView& k, const Controls& c, LuFa
 // longer fits the pattern; A's factor values are then undefined.
 bool factor_fast(const Arranged& m, const KeepView& k, const Controls& c, const FactorView& f,
                  double& ops);
+
+// The fast factorisation from the entry slots stored in KEEP (slots the
+// packed words of stored_slots): the triplet values go straight into their
+// places in A, with no arrangement by rows.  Same tests and result as
+// factor_fast.
+bool factor_fast_slots(const Triplets& t, const KeepView& k, const Controls& c,
+                       const FactorView& f, const int64_t* slots, double& ops);
+// Records the entry slots of the full-rank factors just stored (KEEP
+// sealed) for factor_fast_slots, when they fit in KEEP.
+void record_slots(const Triplets& t, const KeepView& k, const FactorView& f);
 
 // Column starts, row positions and values of the entries above the diagonal
 // blocks, by column position, from the triplets and the final permutations.

@@ -24,8 +24,6 @@ Controls read_controls(Vec<const double> cntl, Vec<const int64_t> icntl) {
   return c;
 }
 
-namespace {
-
 // Inverse of the KEEP permutations (0-based); false unless both are
 // permutations.
 bool inverse_perms(const KeepView& k, std::vector<int64_t>& pinv, std::vector<int64_t>& qinv) {
@@ -48,8 +46,6 @@ void block_of_position(const KeepView& k, std::vector<int64_t>& blk) {
   for (int64_t s = 1; s <= k.nblocks(); ++s)
     for (int64_t p = b(s); p < b(s + 1); ++p) blk[p - 1] = s;
 }
-
-}  // namespace
 
 bool arrange(const Triplets& t, const KeepView& k, const Controls& c, Arranged& out,
              const OffValues* off) {

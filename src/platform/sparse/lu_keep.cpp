@@ -105,4 +105,45 @@ bool factor_pointers_valid(const FactorView& f, int64_t la) {
   return ok(f.lptr, f.lnz) && ok(f.uptr, f.unz) && ok(f.optr, f.onz);
 }
 
+namespace {
+
+// Word of KEEP that holds the count of stored slots; the hash follows, then
+// the packed slots up to the end of KEEP.
+int64_t slot_word(const KeepView& k) { return kHeader + 2 * k.n + k.nblocks() + 2; }
+
+int64_t slots_hash(const KeepView& k, int64_t first, int64_t words) {
+  const uint64_t seed = static_cast<uint64_t>(k.keep(kwChecksum)) ^ 0x5107ULL;
+  return static_cast<int64_t>(lanes_hash(Vec<const int64_t>(k.keep.ptr(1)), first,
+                                         first + words - 1, seed) >> 1);
+}
+
+}  // namespace
+
+void clear_slots(const KeepView& k) {
+  const int64_t w = slot_word(k);
+  if (w <= keep_length(k.n)) k.keep(w) = kNoSlots;
+}
+
+void store_slots(const KeepView& k, int64_t ne, const std::vector<uint32_t>& slot) {
+  const int64_t w = slot_word(k), words = (ne + 1) / 2;
+  if (ne < 1 || w + 1 + words > keep_length(k.n)) {
+    clear_slots(k);
+    return;
+  }
+  for (int64_t x = 0; x < words; ++x) {
+    const uint64_t lo = slot[2 * x];
+    const uint64_t hi = 2 * x + 1 < ne ? slot[2 * x + 1] : 0;
+    k.keep(w + 2 + x) = static_cast<int64_t>(lo | (hi << 32));
+  }
+  k.keep(w) = ne;
+  k.keep(w + 1) = slots_hash(k, w + 2, words);
+}
+
+const int64_t* stored_slots(const KeepView& k, int64_t ne) {
+  const int64_t w = slot_word(k), words = (ne + 1) / 2;
+  if (ne < 1 || w + 1 + words > keep_length(k.n) || k.keep(w) != ne) return nullptr;
+  if (k.keep(w + 1) != slots_hash(k, w + 2, words)) return nullptr;
+  return k.keep.ptr(w + 2);
+}
+
 }  // namespace qor::sparse

@@ -13,6 +13,10 @@
 //   then the row permutation (n), the column permutation (n), both holding
 //   original indices by position, negative at deficient positions, and the
 //   block starts (number of blocks + 1, the last one n+1).
+//   The words after the block starts may hold the entry slots of the fast
+//   path (see below); they are outside the checksum and only ever trusted
+//   when their own hash matches, so a KEEP without them (or a damaged copy)
+//   just takes the slower arrangement.
 //
 // IRN: [1..NE] triplet rows, [NE+1..2NE] triplet columns (copied from JCN by
 // the analysis), then the factor section: row starts of L (n+1), row starts
@@ -24,6 +28,7 @@
 #define QOR_PLATFORM_SPARSE_LU_KEEP_H
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/views.h"
 
@@ -89,6 +94,25 @@ bool keep_valid(const KeepView& k, int64_t n, int64_t ne, int64_t need_flags);
 
 // Validates the pointer arrays of the factor section against LA.
 bool factor_pointers_valid(const FactorView& f, int64_t la);
+
+// Entry slots: for each triplet e, where its value goes in the factor
+// values A(NE+1..): 1..n the diagonal of U, then L, U and the off-diagonal
+// blocks in the order of the factor section; 0 when the stored pattern has
+// no place for it (an entry dropped by the normal factorisation).  Kept in
+// the free words of KEEP after the block starts: the count (NE), a hash of
+// the packed slots joined with the KEEP checksum, then the slots two to a
+// word.  Written after a full-rank normal factorisation when they fit.
+inline constexpr int64_t kNoSlots = 0;
+// Stores slot(0..NE-1) (values below 2^32) when they fit in KEEP, else
+// marks KEEP as holding none.  KEEP must be sealed already.
+void store_slots(const KeepView& k, int64_t ne, const std::vector<uint32_t>& slot);
+void clear_slots(const KeepView& k);
+// The packed slot words when KEEP holds a valid set for NE entries, else
+// nullptr; slot_at reads entry e (0-based) from them.
+const int64_t* stored_slots(const KeepView& k, int64_t ne);
+inline uint32_t slot_at(const int64_t* words, int64_t e) {
+  return static_cast<uint32_t>(static_cast<uint64_t>(words[e >> 1]) >> (32 * (e & 1)));
+}
 
 }  // namespace qor::sparse
 

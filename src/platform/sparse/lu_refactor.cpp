@@ -3,15 +3,26 @@
 // pivot must still pass a relaxed threshold test of its column (every
 // multiplier at most 1/(kFastRelax*u)) and lie above its zero tolerance,
 // and no entry may fall outside the stored pattern; otherwise the caller
-// falls back to the normal factorisation.
+// falls back to the normal factorisation.  The input values reach their
+// rows either through the arrangement by rows or, when KEEP holds them,
+// through the entry slots recorded by the last normal factorisation.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/sparse/lu_engine.h"
 
 namespace qor::sparse {
 
-bool factor_fast(const Arranged& m, const KeepView& k, const Controls& c, const FactorView& f,
-                 double& ops) {
+namespace {
+
+// Replays the stored rows.  With `preloaded` the input values already sit
+// in the factor value slots of A (fill places zero); otherwise add_row(i,
+// mark, w) adds row i's input entries to w, false when one lies outside the
+// marked pattern.  ztol: zero tolerance of each column position.
+template <class AddRow>
+bool replay(const KeepView& k, const Controls& c, const FactorView& f, const double* ztol,
+            bool preloaded, AddRow&& add_row, double& ops) {
   const int64_t n = k.n;
   std::vector<double> w(n, 0.0);
   std::vector<int64_t> mark(n, -1);
@@ -19,8 +30,9 @@ bool factor_fast(const Arranged& m, const KeepView& k, const Controls& c, const 
   const double u = c.u * kFastRelax;
   auto small = [&](double v) { return c.drop > 0 && std::fabs(v) <= c.drop; };
   ops = 0;
+  int64_t blk = 1;
   for (int64_t i = 0; i < n; ++i) {
-    const int64_t blk = m.blk[i];
+    while (b(blk + 1) - 1 <= i) ++blk;
     const int64_t lo = b(blk) - 1, hi = b(blk + 1) - 1;  // positions of i's block
     // Mark the pattern of row i and check it.
     int64_t prev = lo - 1;
@@ -29,24 +41,17 @@ bool factor_fast(const Arranged& m, const KeepView& k, const Controls& c, const 
       if (kk <= prev || kk >= i) return false;
       prev = kk;
       mark[kk] = i;
-      w[kk] = 0;
+      w[kk] = preloaded ? f.lval(p) : 0.0;
     }
     mark[i] = i;
-    w[i] = 0;
+    w[i] = preloaded ? f.diag(i + 1) : 0.0;
     for (int64_t p = f.uptr(i + 1); p < f.uptr(i + 2); ++p) {
       int64_t j = f.uidx(p) - 1;
       if (j <= i || j >= hi || mark[j] == i) return false;
       mark[j] = i;
-      w[j] = 0;
+      w[j] = preloaded ? f.uval(p) : 0.0;
     }
-    for (int64_t e = m.rptr[i]; e < m.rptr[i + 1]; ++e) {
-      int64_t j = m.rcol[e];
-      if (mark[j] != i) {
-        if (small(m.rval[e])) continue;
-        return false;
-      }
-      w[j] += m.rval[e];
-    }
+    if (!add_row(i, mark, w)) return false;
     // Eliminate with the earlier pivot rows, in ascending order.
     for (int64_t p = f.lptr(i + 1); p < f.lptr(i + 2); ++p) {
       int64_t kk = f.lidx(p) - 1;
@@ -84,11 +89,107 @@ bool factor_fast(const Arranged& m, const KeepView& k, const Controls& c, const 
       ops += 1.0 + 2.0 * static_cast<double>(ue - ub);
     }
     double piv = w[i];
-    if (!(std::fabs(piv) > m.ztol[i])) return false;
+    if (!(std::fabs(piv) > ztol[i])) return false;
     f.diag(i + 1) = piv;
     for (int64_t p = f.uptr(i + 1); p < f.uptr(i + 2); ++p) f.uval(p) = w[f.uidx(p) - 1];
   }
   return true;
+}
+
+}  // namespace
+
+bool factor_fast(const Arranged& m, const KeepView& k, const Controls& c, const FactorView& f,
+                 double& ops) {
+  auto small = [&](double v) { return c.drop > 0 && std::fabs(v) <= c.drop; };
+  auto add_row = [&](int64_t i, const std::vector<int64_t>& mark, std::vector<double>& w) {
+    for (int64_t e = m.rptr[i]; e < m.rptr[i + 1]; ++e) {
+      int64_t j = m.rcol[e];
+      if (mark[j] != i) {
+        if (small(m.rval[e])) continue;
+        return false;
+      }
+      w[j] += m.rval[e];
+    }
+    return true;
+  };
+  return replay(k, c, f, m.ztol.data(), false, add_row, ops);
+}
+
+bool factor_fast_slots(const Triplets& t, const KeepView& k, const Controls& c,
+                       const FactorView& f, const int64_t* slots, double& ops) {
+  const int64_t n = k.n, ne = t.ne;
+  const int64_t nslot = n + f.lnz + f.unz + f.onz;
+  std::vector<int64_t> qinv(n, 0);
+  Vec<int64_t> cp = k.colperm();
+  for (int64_t p = 0; p < n; ++p) qinv[std::abs(cp(p + 1)) - 1] = p;  // in range (keep_valid)
+  std::vector<double> ztol(n, 0.0);  // the column maxima first
+  double* vals = f.diag.ptr(1);      // A(NE+1..): diagonal, L, U, off-diagonal blocks
+  std::fill(vals, vals + (n + f.lnz + f.unz), 0.0);
+  for (int64_t e = 0; e < ne; ++e) {
+    const double v = t.val(e + 1);
+    const int64_t j = t.col(e + 1) - 1;
+    const uint32_t d = slot_at(slots, e);
+    if (j < 0 || j >= n || d > nslot) return false;
+    double& cm = ztol[qinv[j]];
+    cm = std::max(cm, std::fabs(v));
+    if (d == 0) {
+      if (c.drop > 0 && std::fabs(v) <= c.drop) continue;
+      return false;
+    }
+    vals[d - 1] = v;
+  }
+  for (int64_t q = 0; q < n; ++q) ztol[q] = std::max(c.zero, kRelZero * ztol[q]);
+  auto none = [](int64_t, const std::vector<int64_t>&, std::vector<double>&) { return true; };
+  return replay(k, c, f, ztol.data(), true, none, ops);
+}
+
+void record_slots(const Triplets& t, const KeepView& k, const FactorView& f) {
+  const int64_t n = k.n, ne = t.ne;
+  const int64_t nslot = n + f.lnz + f.unz + f.onz;
+  std::vector<int64_t> pinv, qinv, blk;
+  if (nslot >= int64_t{0xFFFFFFFF} || !inverse_perms(k, pinv, qinv)) {
+    clear_slots(k);
+    return;
+  }
+  block_of_position(k, blk);
+  // The in-block entries by row position (counting sort), the others by
+  // column as the off-diagonal blocks store them.
+  std::vector<int64_t> start(n + 1, 0);
+  for (int64_t e = 1; e <= ne; ++e) {
+    const int64_t p = pinv[t.row(e) - 1], q = qinv[t.col(e) - 1];
+    if (blk[p] == blk[q]) ++start[p + 1];
+  }
+  for (int64_t p = 0; p < n; ++p) start[p + 1] += start[p];
+  std::vector<int64_t> order(start[n]), next(start.begin(), start.end() - 1);
+  std::vector<int64_t> onext(f.optr.ptr(1), f.optr.ptr(n + 1));
+  std::vector<uint32_t> slot(ne, 0);
+  const int64_t ubase = n + f.lnz, obase = n + f.lnz + f.unz;
+  for (int64_t e = 1; e <= ne; ++e) {
+    const int64_t p = pinv[t.row(e) - 1], q = qinv[t.col(e) - 1];
+    if (blk[p] == blk[q])
+      order[next[p]++] = e;
+    else
+      slot[e - 1] = static_cast<uint32_t>(obase + onext[q]++);
+  }
+  std::vector<int64_t> stamp(n, -1);
+  std::vector<uint32_t> where(n, 0);
+  for (int64_t i = 0; i < n; ++i) {
+    for (int64_t p = f.lptr(i + 1); p < f.lptr(i + 2); ++p) {
+      stamp[f.lidx(p) - 1] = i;
+      where[f.lidx(p) - 1] = static_cast<uint32_t>(n + p);
+    }
+    stamp[i] = i;
+    where[i] = static_cast<uint32_t>(i + 1);
+    for (int64_t p = f.uptr(i + 1); p < f.uptr(i + 2); ++p) {
+      stamp[f.uidx(p) - 1] = i;
+      where[f.uidx(p) - 1] = static_cast<uint32_t>(ubase + p);
+    }
+    for (int64_t x = start[i]; x < start[i + 1]; ++x) {
+      const int64_t e = order[x], q = qinv[t.col(e) - 1];
+      if (stamp[q] == i) slot[e - 1] = where[q];
+    }
+  }
+  store_slots(k, ne, slot);
 }
 
 }  // namespace qor::sparse

@@ -102,8 +102,10 @@ extern "C" QOR_API void MA48BDI(const int64_t* M, const int64_t* N, const int64_
     if ((k.flags() & kFlagFactors) != 0 && k.word(kwNRank) == n && k.word(kwFactorEnd) <= la) {
       FactorView f = factor_view(n, ne, k.word(kwLnz), k.word(kwUnz), k.word(kwOnz), irn, a);
       const OffValues off{Vec<const int64_t>(f.optr.ptr(1)), f.oval, f.onz};
-      if (factor_pointers_valid(f, la) && arrange(t, k, c, m, &off) &&
-          factor_fast(m, k, c, f, ops)) {
+      const int64_t* slots = stored_slots(k, ne);
+      if (factor_pointers_valid(f, la) &&
+          (slots ? factor_fast_slots(t, k, c, f, slots, ops)
+                 : arrange(t, k, c, m, &off) && factor_fast(m, k, c, f, ops))) {
         fast = true;
         space = k.word(kwFactorEnd);
         drops = k.drops();
@@ -175,6 +177,10 @@ extern "C" QOR_API void MA48BDI(const int64_t* M, const int64_t* N, const int64_
     k.word(kwFactorEnd) = space;
     k.word(kwFlags) = kFlagAnalysis + kFlagFactors + 4 * drops;
     seal_keep(k);
+    if (rank == n)
+      record_slots(t, k, f);
+    else
+      clear_slots(k);
   } else {
     info(4) = space;
     if (over_threshold(space)) {
