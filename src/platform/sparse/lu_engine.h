@@ -65,18 +65,6 @@ bool inverse_perms(const KeepView& k, std::vector<int64_t>& pinv, std::vector<in
 // Block of each position (blocks numbered from 1).
 void block_of_position(const KeepView& k, std::vector<int64_t>& blk);
 
-// The factors as the normal factorisation computes them (0-based vectors,
-// stored values 1-based as in IRN; see lu_keep.h).
-struct LuFactors {
-  std::vector<int64_t> rowperm, colperm;  // original indices by position, negative when deficient
-  std::vector<int64_t> lptr, lidx, uptr, uidx;
-  std::vector<double> lval, uval, diag;
-  int64_t rank = 0;
-  int64_t drops = 0;
-  double ops = 0;
-  int64_t dense_order = 0;  // sum of the orders of the dense tails
-};
-
 // One pivot of the normal factorisation, in labels (entry positions of
 // KEEP on entry), with its first entries in the U and L records.
 struct Pivot {
@@ -119,9 +107,26 @@ std::vector<int64_t> min_degree_order(int64_t n, const std::vector<int64_t>& ptr
 // singular.
 bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c, PivotSeq& out);
 
+// The factors as the normal factorisation computes them: the final
+// permutations and the sizes of L and U, with the pivot sequence they are
+// stored from (store_factors), once the space is known to suffice.
+struct LuFactors {
+  std::vector<int64_t> rowperm, colperm;  // original indices by position, negative when deficient
+  int64_t lnz = 0, unz = 0;               // entries of L and U without the diagonal
+  int64_t rank = 0;
+  int64_t drops = 0;
+  double ops = 0;
+  int64_t dense_order = 0;  // sum of the orders of the dense tails
+  PivotSeq seq;
+  std::vector<int64_t> rfinal, cfinal, pivpos;  // final positions of labels; of pivot t
+};
+
 // Normal factorisation: Markowitz pivoting with threshold u inside each
 // block of KEEP, the dense switch, and the rank-revealing completion.
 void factor_normal(const Arranged& m, const KeepView& k, const Controls& c, LuFactors& f);
+// Writes the diagonal, L and U of f (f.lnz and f.unz entries) by rows in
+// position order into the factor section v.
+void store_factors(const LuFactors& f, const FactorView& v);
 
 // Fast factorisation in the stored pattern of the factors in IRN, writing
 // the values into A.  False when a pivot fails its tests or the matrix no

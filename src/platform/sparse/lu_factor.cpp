@@ -602,9 +602,13 @@ void Markowitz::block(int64_t b0, int64_t b1) {
 void factor_normal(const Arranged& m, const KeepView& k, const Controls& c, LuFactors& f) {
   const int64_t n = k.n;
   Vec<int64_t> erp = k.rowperm(), ecp = k.colperm(), b = k.blocks();
-  PivotSeq seq;
+  PivotSeq& seq = f.seq;
+  seq = PivotSeq{};
   std::unique_ptr<Markowitz> mk;  // made for the first block that needs it
-  std::vector<int64_t> rfinal(n), cfinal(n), pivpos;
+  std::vector<int64_t>&rfinal = f.rfinal, &cfinal = f.cfinal, &pivpos = f.pivpos;
+  rfinal.assign(n, 0);
+  cfinal.assign(n, 0);
+  pivpos.clear();
   f.rowperm.assign(n, 0);
   f.colperm.assign(n, 0);
   f.rank = 0;
@@ -653,52 +657,66 @@ void factor_normal(const Arranged& m, const KeepView& k, const Controls& c, LuFa
   f.drops = drops + seq.drops;
   f.ops = seq.ops;
   f.dense_order = seq.dense_order;
-  // U by rows in position order, without deficient columns.
-  f.diag.assign(n, 0.0);
-  f.uptr.assign(n + 1, 0);
-  f.uidx.clear();
-  f.uval.clear();
-  f.uidx.reserve(seq.ulab.size());
-  f.uval.reserve(seq.ulab.size());
-  std::vector<int64_t> lcount(n + 1, 0);
+  // The sizes of L and U: entries in deficient rows or columns are left out.
+  f.lnz = f.unz = 0;
+  for (size_t e = 0; e < seq.ulab.size(); ++e)
+    if (f.colperm[cfinal[seq.ulab[e]]] > 0) ++f.unz;
+  for (size_t e = 0; e < seq.llab.size(); ++e)
+    if (f.rowperm[rfinal[seq.llab[e]]] > 0) ++f.lnz;
+}
+
+void store_factors(const LuFactors& f, const FactorView& v) {
+  const int64_t n = v.n;
+  const PivotSeq& seq = f.seq;
+  const std::vector<int64_t>&rfinal = f.rfinal, &cfinal = f.cfinal, &pivpos = f.pivpos;
+  // U by rows in position order (the pivots come in position order),
+  // without deficient columns; the L counts of each row on the way.
+  for (int64_t i = 1; i <= n; ++i) v.diag(i) = 0.0;
+  for (int64_t i = 1; i <= n + 1; ++i) {
+    v.uptr(i) = 0;
+    v.lptr(i) = 0;
+  }
   const size_t np = seq.pivots.size();
+  int64_t at = 0;
   for (size_t t = 0; t < np; ++t) {
     const Pivot& pv = seq.pivots[t];
     int64_t uend = t + 1 < np ? seq.pivots[t + 1].ubeg : static_cast<int64_t>(seq.ulab.size());
     int64_t lend = t + 1 < np ? seq.pivots[t + 1].lbeg : static_cast<int64_t>(seq.llab.size());
     int64_t pos = pivpos[t];
-    f.diag[pos] = pv.value;
+    v.diag(pos + 1) = pv.value;
     for (int64_t e = pv.ubeg; e < uend; ++e) {
       int64_t q = cfinal[seq.ulab[e]];
       if (f.colperm[q] < 0) continue;
-      f.uidx.push_back(q + 1);
-      f.uval.push_back(seq.uval[e]);
-      ++f.uptr[pos + 1];
+      ++at;
+      v.uidx(at) = q + 1;
+      v.uval(at) = seq.uval[e];
+      ++v.uptr(pos + 2);
     }
     for (int64_t e = pv.lbeg; e < lend; ++e) {
       int64_t r = rfinal[seq.llab[e]];
-      if (f.rowperm[r] > 0) ++lcount[r + 1];
+      if (f.rowperm[r] > 0) ++v.lptr(r + 2);
     }
   }
-  // U rows were appended in position order; turn counts into 1-based starts.
-  f.uptr[0] = 1;
-  for (int64_t i = 0; i < n; ++i) f.uptr[i + 1] += f.uptr[i];
+  // Counts into 1-based starts.
+  v.uptr(1) = 1;
+  v.lptr(1) = 1;
+  for (int64_t i = 1; i <= n; ++i) {
+    v.uptr(i + 1) += v.uptr(i);
+    v.lptr(i + 1) += v.lptr(i);
+  }
   // L by rows: counting sort of the pivot columns' multipliers, taken in
   // position order so that each row's entries ascend.
-  f.lptr.assign(n + 1, 1);
-  for (int64_t i = 0; i < n; ++i) f.lptr[i + 1] = f.lptr[i] + lcount[i + 1];
-  f.lidx.assign(f.lptr[n] - 1, 0);
-  f.lval.assign(f.lptr[n] - 1, 0.0);
-  std::vector<int64_t> next(f.lptr.begin(), f.lptr.end() - 1);
+  std::vector<int64_t> next(static_cast<size_t>(n));
+  for (int64_t i = 0; i < n; ++i) next[i] = v.lptr(i + 1);
   for (size_t t = 0; t < np; ++t) {
     const Pivot& pv = seq.pivots[t];
     int64_t lend = t + 1 < np ? seq.pivots[t + 1].lbeg : static_cast<int64_t>(seq.llab.size());
     for (int64_t e = pv.lbeg; e < lend; ++e) {
       int64_t r = rfinal[seq.llab[e]];
       if (f.rowperm[r] < 0) continue;
-      int64_t at = next[r]++ - 1;
-      f.lidx[at] = pivpos[t] + 1;
-      f.lval[at] = seq.lval[e];
+      int64_t p = next[r]++;
+      v.lidx(p) = pivpos[t] + 1;
+      v.lval(p) = seq.lval[e];
     }
   }
 }

@@ -106,15 +106,24 @@ bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c
   }
   const std::vector<int64_t> order = min_degree_order(nb, gptr, gadj);
 
-  // Left-looking elimination.  L by columns of pivot steps (local rows),
-  // U by columns as (step, value) pairs.
-  std::vector<int64_t> pinv(nb, kNone), steprow, stepcol, lbeg{0}, lpend, li, ut, ucol;
-  std::vector<double> lx, uv, pivval;
+  // Left-looking elimination.  L by columns of pivot steps, in local rows
+  // straight in the output's L record (labels made at the end), with the
+  // column starts lbeg absolute in that record; U by columns as (step,
+  // value) pairs.
+  std::vector<int64_t>& li = out.llab;
+  std::vector<double>& lx = out.lval;
+  const int64_t l0 = static_cast<int64_t>(li.size());
+  std::vector<int64_t> pinv(nb, kNone), steprow, stepcol, lbeg{l0}, lpend, ut, ucol;
+  std::vector<double> uv, pivval;
   std::vector<double> x(nb, 0.0);
   std::vector<int64_t> rmark(nb, kNone), vis(nb, kNone), stack(nb), spos(nb), topo(nb), cand;
   steprow.reserve(nb);
-  li.reserve(static_cast<size_t>(2 * nz));
-  lx.reserve(static_cast<size_t>(2 * nz));
+  // The record is shared by all blocks: grow it geometrically.
+  const size_t lwant = static_cast<size_t>(l0 + 2 * nz);
+  if (li.capacity() < lwant) {
+    li.reserve(std::max(lwant, 2 * li.capacity()));
+    lx.reserve(std::max(lwant, 2 * lx.capacity()));
+  }
   ut.reserve(static_cast<size_t>(2 * nz));
   ucol.reserve(static_cast<size_t>(2 * nz));
   uv.reserve(static_cast<size_t>(2 * nz));
@@ -273,7 +282,7 @@ bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c
   std::vector<int64_t> ucount(np + 1, 0);
   for (int64_t s : ut) ++ucount[s + 1];
   for (int64_t t = 0; t < np; ++t) ucount[t + 1] += ucount[t];
-  const int64_t u0 = static_cast<int64_t>(out.ulab.size()), l0 = static_cast<int64_t>(out.llab.size());
+  const int64_t u0 = static_cast<int64_t>(out.ulab.size());
   out.ulab.resize(u0 + ut.size());
   out.uval.resize(u0 + ut.size());
   {
@@ -287,11 +296,9 @@ bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c
   std::vector<int64_t>().swap(ut);
   std::vector<int64_t>().swap(ucol);
   std::vector<double>().swap(uv);
-  out.llab.reserve(l0 + li.size());
-  for (int64_t r : li) out.llab.push_back(r + b0);
-  out.lval.insert(out.lval.end(), lx.begin(), lx.end());
+  for (size_t q = static_cast<size_t>(l0); q < li.size(); ++q) li[q] += b0;
   for (int64_t t = 0; t < np; ++t)
-    out.pivots.push_back(Pivot{steprow[t] + b0, stepcol[t], pivval[t], u0 + ucount[t], l0 + lbeg[t]});
+    out.pivots.push_back(Pivot{steprow[t] + b0, stepcol[t], pivval[t], u0 + ucount[t], lbeg[t]});
   for (int64_t r = 0; r < nb; ++r)
     if (pinv[r] == kNone) out.defrows.push_back(r + b0);
   out.defcols.insert(out.defcols.end(), defcols.begin(), defcols.end());

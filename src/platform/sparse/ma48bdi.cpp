@@ -132,8 +132,8 @@ extern "C" QOR_API void MA48BDI(const int64_t* M, const int64_t* N, const int64_
       cp(p) = lf.colperm[p - 1];
     }
     off_blocks(t, kc, optr, orow, oval);
-    lnz = static_cast<int64_t>(lf.lidx.size());
-    unz = static_cast<int64_t>(lf.uidx.size());
+    lnz = lf.lnz;
+    unz = lf.unz;
     const int64_t onz = static_cast<int64_t>(orow.size());
     space = factor_space(n, ne, lnz, unz, onz);
     rank = lf.rank;
@@ -152,20 +152,8 @@ extern "C" QOR_API void MA48BDI(const int64_t* M, const int64_t* N, const int64_
       kcp(p) = cp(p);
     }
     FactorView f = factor_view(n, ne, lnz, unz, onz, irn, a);
-    for (int64_t i = 1; i <= n + 1; ++i) {
-      f.lptr(i) = lf.lptr[i - 1];
-      f.uptr(i) = lf.uptr[i - 1];
-      f.optr(i) = optr[i - 1];
-    }
-    for (int64_t i = 1; i <= n; ++i) f.diag(i) = lf.diag[i - 1];
-    for (int64_t p = 1; p <= lnz; ++p) {
-      f.lidx(p) = lf.lidx[p - 1];
-      f.lval(p) = lf.lval[p - 1];
-    }
-    for (int64_t p = 1; p <= unz; ++p) {
-      f.uidx(p) = lf.uidx[p - 1];
-      f.uval(p) = lf.uval[p - 1];
-    }
+    store_factors(lf, f);
+    for (int64_t i = 1; i <= n + 1; ++i) f.optr(i) = optr[i - 1];
     for (int64_t p = 1; p <= onz; ++p) {
       f.oidx(p) = orow[p - 1];
       f.oval(p) = oval[p - 1];
