@@ -23,7 +23,7 @@ Analysis analyse(int64_t n, int64_t ne, Vec<const double> a, Vec<int64_t> irn,
       ++cptr[j + 1];
   }
   for (int64_t j = 1; j <= n; ++j) cptr[j + 1] += cptr[j];
-  std::vector<int64_t> crow(cptr[n + 1]);
+  const auto crow = uninit_array<int64_t>(cptr[n + 1]);  // filled by the bucket pass
   {
     std::vector<int64_t> next(cptr.begin(), cptr.end() - 1);
     for (int64_t e = 1; e <= ne; ++e) {
@@ -44,7 +44,8 @@ Analysis analyse(int64_t n, int64_t ne, Vec<const double> a, Vec<int64_t> irn,
   for (int64_t e = 1; e <= ne; ++e) irn(ne + e) = jcn(e);
 
   // Row-wise pattern (1-based for the transversal, 0-based for Tarjan).
-  std::vector<int64_t> rptr(n + 1, 0), icn(ne > 0 ? ne : 1), lenr(n, 0);
+  std::vector<int64_t> rptr(n + 1, 0), lenr(n, 0);
+  const auto icn = uninit_array<int64_t>(ne);  // filled by the bucket pass
   for (int64_t e = 1; e <= ne; ++e) ++rptr[irn(e)];
   for (int64_t i = 1; i <= n; ++i) {
     lenr[i - 1] = rptr[i];
@@ -54,12 +55,14 @@ Analysis analyse(int64_t n, int64_t ne, Vec<const double> a, Vec<int64_t> irn,
     std::vector<int64_t> next(rptr.begin(), rptr.end() - 1);
     for (int64_t e = 1; e <= ne; ++e) icn[next[irn(e) - 1]++] = jcn(e);
   }
-  std::vector<int64_t> ip(n), colrow(n), w(4 * n);
+  // The transversal sets up colrow and its work space itself.
+  const auto ip = uninit_array<int64_t>(n), colrow = uninit_array<int64_t>(n),
+             w = uninit_array<int64_t>(4 * n);
   for (int64_t i = 0; i < n; ++i) ip[i] = rptr[i] + 1;
-  r.srank = max_transversal(n, Vec<const int64_t>(icn.data()), ne, Vec<const int64_t>(ip.data()),
-                            Vec<const int64_t>(lenr.data()), Vec<int64_t>(colrow.data()),
-                            Vec<int64_t>(w.data()), Vec<int64_t>(w.data() + n),
-                            Vec<int64_t>(w.data() + 2 * n), Vec<int64_t>(w.data() + 3 * n));
+  r.srank = max_transversal(n, Vec<const int64_t>(icn.get()), ne, Vec<const int64_t>(ip.get()),
+                            Vec<const int64_t>(lenr.data()), Vec<int64_t>(colrow.get()),
+                            Vec<int64_t>(w.get()), Vec<int64_t>(w.get() + n),
+                            Vec<int64_t>(w.get() + 2 * n), Vec<int64_t>(w.get() + 3 * n));
 
   std::vector<int64_t> rows, cols, blocks;
   if (r.srank == n) {

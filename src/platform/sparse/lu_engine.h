@@ -3,6 +3,7 @@
 #define QOR_PLATFORM_SPARSE_LU_ENGINE_H
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/sparse/lu_keep.h"
@@ -17,6 +18,14 @@ inline constexpr double kRelZero = 1e-14;
 // The fast path accepts a replayed pivot while its multipliers stay within
 // 1/(kFastRelax*u), so small changes of the values keep the pivot sequence.
 inline constexpr double kFastRelax = 0.1;
+
+// A work array of n elements (at least one) left uninitialised, for arrays
+// that are written before they are read: no zero-fill pass over memory the
+// caller fills anyway.
+template <class T>
+std::unique_ptr<T[]> uninit_array(int64_t n) {
+  return std::unique_ptr<T[]>(new T[static_cast<size_t>(n > 0 ? n : 1)]);
+}
 
 struct Controls {
   double dense_switch = 0.5;  // CNTL(1): density of the active matrix that starts dense code
@@ -40,8 +49,9 @@ struct Triplets {
 // KEEP holds on entry (0-based): entries inside the diagonal blocks by row
 // position, and the column scale that sets each column's zero tolerance.
 struct Arranged {
-  std::vector<int64_t> rptr, rcol;  // in-block entries of row position i: rptr[i]..rptr[i+1]
-  std::vector<double> rval;
+  std::vector<int64_t> rptr;  // in-block entries of row position i: rptr[i]..rptr[i+1]
+  std::unique_ptr<int64_t[]> rcol;
+  std::unique_ptr<double[]> rval;
   std::vector<int64_t> blk;         // block of each position
   std::vector<double> ztol;         // zero tolerance of the column at each position
 };
@@ -96,7 +106,11 @@ inline constexpr int64_t kOrderedMin = 64;
 // without i itself and without duplicates.  Returns the nodes in
 // elimination order.
 std::vector<int64_t> min_degree_order(int64_t n, const std::vector<int64_t>& ptr,
-                                      const std::vector<int64_t>& adj);
+                                      const int64_t* adj);
+inline std::vector<int64_t> min_degree_order(int64_t n, const std::vector<int64_t>& ptr,
+                                             const std::vector<int64_t>& adj) {
+  return min_degree_order(n, ptr, adj.data());
+}
 
 // Ordered engine for the block of labels [b0, b1): a maximum transversal
 // puts a zero-free diagonal in place, the minimum degree order of the

@@ -65,8 +65,8 @@ bool arrange(const Triplets& t, const KeepView& k, const Controls& c, Arranged& 
     if (out.blk[p] == out.blk[q]) ++out.rptr[p + 1];
   }
   for (int64_t p = 0; p < n; ++p) out.rptr[p + 1] += out.rptr[p];
-  out.rcol.resize(out.rptr[n]);
-  out.rval.resize(out.rptr[n]);
+  out.rcol = uninit_array<int64_t>(out.rptr[n]);  // every place is filled below
+  out.rval = uninit_array<double>(out.rptr[n]);
   std::vector<int64_t> next(out.rptr.begin(), out.rptr.end() - 1), onext;
   if (off) onext.assign(off->optr.ptr(1), off->optr.ptr(n + 1));
   int64_t nout = 0;

@@ -12,7 +12,7 @@
 namespace qor::sparse {
 
 std::vector<int64_t> min_degree_order(int64_t n, const std::vector<int64_t>& ptr,
-                                      const std::vector<int64_t>& adj) {
+                                      const int64_t* adj) {
   constexpr int64_t kNone = -1;
   enum : char { kVar = 0, kElement = 1, kGone = 2 };
   std::vector<int64_t> order;

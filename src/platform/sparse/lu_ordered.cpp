@@ -22,7 +22,7 @@ bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c
   int64_t drops = 0;
 
   // The block by rows (1-based columns for the transversal) and by columns.
-  std::vector<int64_t> rptr(nb + 1, 0), rcol, cptr(nb + 1, 0);
+  std::vector<int64_t> rptr(nb + 1, 0), cptr(nb + 1, 0);
   for (int64_t i = b0; i < b1; ++i) {
     int64_t cnt = 0;
     for (int64_t e = m.rptr[i]; e < m.rptr[i + 1]; ++e)
@@ -35,9 +35,9 @@ bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c
     rptr[i - b0 + 1] = rptr[i - b0] + cnt;
   }
   const int64_t nz = rptr[nb];
-  rcol.resize(nz > 0 ? nz : 1);
-  std::vector<int64_t> crow(nz > 0 ? nz : 1);
-  std::vector<double> cval(nz > 0 ? nz : 1);
+  // Work arrays written before they are read are left uninitialised.
+  const auto rcol = uninit_array<int64_t>(nz), crow = uninit_array<int64_t>(nz);
+  const auto cval = uninit_array<double>(nz);
   for (int64_t j = 0; j < nb; ++j) cptr[j + 1] += cptr[j];
   {
     std::vector<int64_t> nxt(cptr.begin(), cptr.end() - 1);
@@ -53,25 +53,28 @@ bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c
   }
 
   // Zero-free diagonal: column j is matched to row mr[j].
-  std::vector<int64_t> colrow(nb), ip(nb), lenr(nb), wk(4 * nb);
+  // wk is the transversal's work space, reused by the elimination below.
+  const auto colrow = uninit_array<int64_t>(nb), ip = uninit_array<int64_t>(nb),
+             lenr = uninit_array<int64_t>(nb), wk = uninit_array<int64_t>(4 * nb);
   for (int64_t r = 0; r < nb; ++r) {
     ip[r] = rptr[r] + 1;
     lenr[r] = rptr[r + 1] - rptr[r];
   }
   int64_t matched = max_transversal(
-      nb, Vec<const int64_t>(rcol.data()), nz, Vec<const int64_t>(ip.data()),
-      Vec<const int64_t>(lenr.data()), Vec<int64_t>(colrow.data()), Vec<int64_t>(wk.data()),
-      Vec<int64_t>(wk.data() + nb), Vec<int64_t>(wk.data() + 2 * nb),
-      Vec<int64_t>(wk.data() + 3 * nb));
+      nb, Vec<const int64_t>(rcol.get()), nz, Vec<const int64_t>(ip.get()),
+      Vec<const int64_t>(lenr.get()), Vec<int64_t>(colrow.get()), Vec<int64_t>(wk.get()),
+      Vec<int64_t>(wk.get() + nb), Vec<int64_t>(wk.get() + 2 * nb),
+      Vec<int64_t>(wk.get() + 3 * nb));
   if (matched < nb) return false;
-  std::vector<int64_t> mr(nb), node(nb);  // node of a row: its matched column
+  // node of a row: its matched column (every row has one)
+  const auto mr = uninit_array<int64_t>(nb), node = uninit_array<int64_t>(nb);
   for (int64_t j = 0; j < nb; ++j) {
     mr[j] = colrow[j] - 1;
     node[mr[j]] = j;
   }
 
   // Symmetrised pattern on the columns: entry (r, j) links node(r) and j.
-  std::vector<int64_t> gptr(nb + 1, 0), gadj;
+  std::vector<int64_t> gptr(nb + 1, 0);
   for (int64_t j = 0; j < nb; ++j)
     for (int64_t p = cptr[j]; p < cptr[j + 1]; ++p) {
       int64_t a = node[crow[p]];
@@ -80,7 +83,7 @@ bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c
       ++gptr[j + 1];
     }
   for (int64_t j = 0; j < nb; ++j) gptr[j + 1] += gptr[j];
-  gadj.resize(gptr[nb] > 0 ? gptr[nb] : 1);
+  const auto gadj = uninit_array<int64_t>(gptr[nb]);
   {
     std::vector<int64_t> nxt(gptr.begin(), gptr.end() - 1);
     for (int64_t j = 0; j < nb; ++j)
@@ -91,7 +94,8 @@ bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c
         gadj[nxt[j]++] = a;
       }
     // Remove duplicate links in place.
-    std::vector<int64_t> seen(nb, kNone);
+    int64_t* const seen = wk.get();  // the transversal is done with it
+    std::fill(seen, seen + nb, kNone);
     int64_t at = 0;
     for (int64_t j = 0; j < nb; ++j) {
       int64_t from = gptr[j], to = gptr[j + 1];
@@ -104,7 +108,7 @@ bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c
     }
     gptr[nb] = at;
   }
-  const std::vector<int64_t> order = min_degree_order(nb, gptr, gadj);
+  const std::vector<int64_t> order = min_degree_order(nb, gptr, gadj.get());
 
   // Left-looking elimination.  L by columns of pivot steps, in local rows
   // straight in the output's L record (labels made at the end), with the
@@ -116,7 +120,11 @@ bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c
   std::vector<int64_t> pinv(nb, kNone), steprow, stepcol, lbeg{l0}, lpend, ut, ucol;
   std::vector<double> uv, pivval;
   std::vector<double> x(nb, 0.0);
-  std::vector<int64_t> rmark(nb, kNone), vis(nb, kNone), stack(nb), spos(nb), topo(nb), cand;
+  std::vector<int64_t> rmark(nb, kNone), cand;
+  // The depth-first search's work in the transversal's space.
+  int64_t *const vis = wk.get(), *const stack = wk.get() + nb, *const spos = wk.get() + 2 * nb,
+                 *const topo = wk.get() + 3 * nb;
+  std::fill(vis, vis + nb, kNone);
   steprow.reserve(nb);
   // The record is shared by all blocks: grow it geometrically.
   const size_t lwant = static_cast<size_t>(l0 + 2 * nz);

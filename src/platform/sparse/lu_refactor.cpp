@@ -160,7 +160,8 @@ void record_slots(const Triplets& t, const KeepView& k, const FactorView& f) {
     if (blk[p] == blk[q]) ++start[p + 1];
   }
   for (int64_t p = 0; p < n; ++p) start[p + 1] += start[p];
-  std::vector<int64_t> order(start[n]), next(start.begin(), start.end() - 1);
+  const auto order = uninit_array<int64_t>(start[n]);  // every place is filled below
+  std::vector<int64_t> next(start.begin(), start.end() - 1);
   std::vector<int64_t> onext(f.optr.ptr(1), f.optr.ptr(n + 1));
   std::vector<uint32_t> slot(ne, 0);
   const int64_t ubase = n + f.lnz, obase = n + f.lnz + f.unz;
@@ -172,7 +173,7 @@ void record_slots(const Triplets& t, const KeepView& k, const FactorView& f) {
       slot[e - 1] = static_cast<uint32_t>(obase + onext[q]++);
   }
   std::vector<int64_t> stamp(n, -1);
-  std::vector<uint32_t> where(n, 0);
+  const auto where = uninit_array<uint32_t>(n);  // read only where stamp is set
   for (int64_t i = 0; i < n; ++i) {
     for (int64_t p = f.lptr(i + 1); p < f.lptr(i + 2); ++p) {
       stamp[f.lidx(p) - 1] = i;

@@ -38,10 +38,12 @@ bool over_threshold(int64_t space) {
 }
 
 // A copy of KEEP's analysis in `store` with the rows and the columns of
-// each block in increasing order and no deficiency marks.
-KeepView canonical_copy(const KeepView& k, std::vector<int64_t>& store) {
+// each block in increasing order and no deficiency marks.  store holds
+// keep_length(n) words; only the header, the permutations and the block
+// starts are written (the rest is never read).
+KeepView canonical_copy(const KeepView& k, int64_t* store) {
   const int64_t n = k.n;
-  KeepView kc{Vec<int64_t>(store.data()), n};
+  KeepView kc{Vec<int64_t>(store), n};
   const int64_t used = kHeader + 2 * n + k.nblocks() + 1;
   for (int64_t w = 1; w <= used; ++w) kc.word(w) = k.word(w);
   Vec<int64_t> rp = kc.rowperm(), cp = kc.colperm(), b = kc.blocks();
@@ -118,8 +120,8 @@ extern "C" QOR_API void MA48BDI(const int64_t* M, const int64_t* N, const int64_
     // The normal path sees each block's rows and columns in increasing
     // order, so its result depends on the analysis and the values only, and
     // a rerun after -3 or -33 repeats it exactly.
-    std::vector<int64_t> canon(static_cast<size_t>(keep_length(n)));
-    KeepView kc = canonical_copy(k, canon);
+    const auto canon = uninit_array<int64_t>(keep_length(n));
+    KeepView kc = canonical_copy(k, canon.get());
     if (!arrange(t, kc, c, m)) {
       info(1) = kBadKeep;
       return;
