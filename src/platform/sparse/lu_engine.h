@@ -37,6 +37,12 @@ struct Controls {
 };
 Controls read_controls(Vec<const double> cntl, Vec<const int64_t> icntl);
 
+// Entry step of the analysis and the factorisation: INFO(1..20) and RINFO(1)
+// cleared, then M, N and NE checked.  False (INFO(1) = -1) when M or N is
+// below 1, M differs from N, or NE is below 0.
+bool start_call(const int64_t* M, const int64_t* N, const int64_t* NE, Vec<int64_t> info,
+                double* RINFO);
+
 // The triplets as the layer keeps them: rows IRN(1..NE), columns
 // IRN(NE+1..2NE), values A(1..NE).
 struct Triplets {

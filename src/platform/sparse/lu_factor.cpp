@@ -13,6 +13,17 @@
 
 namespace qor::sparse {
 
+bool start_call(const int64_t* M, const int64_t* N, const int64_t* NE, Vec<int64_t> info,
+                double* RINFO) {
+  for (int64_t i = 1; i <= 20; ++i) info(i) = 0;
+  RINFO[0] = 0.0;
+  if (*M < 1 || *N < 1 || *M != *N || *NE < 0) {
+    info(1) = kBadArgument;
+    return false;
+  }
+  return true;
+}
+
 Controls read_controls(Vec<const double> cntl, Vec<const int64_t> icntl) {
   Controls c;
   c.dense_switch = cntl(1);

@@ -21,13 +21,8 @@ extern "C" QOR_API void MA48ADI(const int64_t* M, const int64_t* N, const int64_
   (void)JOB;
   (void)IW;
   Vec<int64_t> info(INFO);
-  for (int64_t i = 1; i <= 20; ++i) info(i) = 0;
-  RINFO[0] = 0.0;
+  if (!start_call(M, N, NE, info, RINFO)) return;
   const int64_t n = *N, ne = *NE, la = *LA;
-  if (*M < 1 || n < 1 || *M != n || ne < 0) {
-    info(1) = kBadArgument;
-    return;
-  }
   KeepView k{Vec<int64_t>(KEEP), n};
   k.word(kwLayout) = 0;  // no analysis until this one succeeds
   info(3) = 2 * ne;
