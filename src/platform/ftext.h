@@ -156,6 +156,11 @@ struct FixedText {
   std::string str() const { return cview().str(); }
 };
 
+// A string literal with its own length, for passing text to an exported
+// routine: lit("STATUS=OLD").data() and .len() replace a hand-counted 10.
+template <size_t N>
+constexpr CText lit(const char (&s)[N]) { return CText(s, static_cast<int64_t>(N - 1)); }
+
 // A view of a block member declared as char[N].
 template <size_t N>
 inline Text text_of(char (&a)[N]) { return Text(a, static_cast<int64_t>(N)); }
