@@ -11,17 +11,21 @@
 // itself keeps its text (a path too long for a file name of 80 characters
 // is reported as an open failure instead of blanking it).
 //
-// A file is taken only when its sizes are the caller's and its KEEP is a
-// valid analysis of this library for the rows it carries; a file of another
-// problem, an older layout or a damaged one is a mismatch (-13), after which
-// the caller analyses afresh and writes the file again.  A write that fails
-// after the open removes the partial file and reports -1.
+// A file is taken only when its sizes are the caller's and the sparse
+// layer's validation proves its KEEP and IRN an analysis (and factor
+// pattern) of this library as complete as the library leaves them; a file
+// of another problem, an older layout, a damaged or a forged one is a
+// mismatch (-13), after which the caller analyses afresh and writes the
+// file again.  A write that fails after the open removes the partial file
+// and reports -1.  Out of memory is -1 for a write and -13 for a read, with
+// the unit closed (and a partial file removed).
 #include <cstdint>
 
 #include "common/blocks.h"
+#include "platform/boundary.h"
 #include "platform/edit.h"
 #include "platform/ftext.h"
-#include "platform/sparse/lu_keep.h"
+#include "platform/sparse/keep_check.h"
 #include "platform/units.h"
 #include "platform/views.h"
 #include "qor/basis.h"
@@ -85,17 +89,26 @@ void close_unit(int64_t unit, const char* status) {
   CLSFIL(&unit, status, &ierr, 3);
 }
 
-// KEEP holds an analysis of this library for order nqp whose triplet
-// pattern is the one in IRN.
-bool analysis_valid(int64_t nqp, int64_t lkeep, int64_t la, int64_t* irn, int64_t* keep) {
-  namespace sp = qor::sparse;
-  if (nqp < 1 || lkeep < sp::keep_length(nqp)) return false;
-  const sp::KeepView k{qor::Vec<int64_t>(keep), nqp};
-  const int64_t ne = k.word(sp::kwNE);
-  if (ne < 0 || ne > la / 2) return false;
-  if (!sp::keep_valid(k, nqp, ne, sp::kFlagAnalysis)) return false;
-  return sp::pattern_hash(qor::Vec<const int64_t>(irn), ne) == k.word(sp::kwPatternHash);
-}
+// The unit of an open LU data file: closed with `unwind_status` when the
+// call leaves early (an allocation failure), else by close().
+class OpenFile {
+ public:
+  OpenFile(int64_t unit, const char* unwind_status) : unit_(unit), unwind_(unwind_status) {}
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile() {
+    if (open_) close_unit(unit_, unwind_);
+  }
+  void close(const char* status) {
+    open_ = false;
+    close_unit(unit_, status);
+  }
+
+ private:
+  int64_t unit_;
+  const char* unwind_;
+  bool open_ = true;
+};
 
 int64_t write_file(int64_t unit, qor::CText name, int64_t nqp, int64_t lkeep, int64_t la,
                    const int64_t* irn, const int64_t* keep, const int64_t* list) {
@@ -106,15 +119,16 @@ int64_t write_file(int64_t unit, qor::CText name, int64_t nqp, int64_t lkeep, in
     open_box(name, false);
     return kOpenFailed;
   }
+  OpenFile file(unit, "DEL");
   qor::io::RecordBuilder rec;
   rec.i64(nqp).i64(la).zeros(sizeof QORLUH.FIELD);
   rec.i64s(keep, lkeep > 0 ? lkeep : 0).i64s(irn, la > 0 ? la : 0).i64s(list, nqp > 0 ? nqp : 0);
   if (rec.write(unit) != 0 || qor::io::flush(unit) != 0) {
-    close_unit(unit, "DEL");
+    file.close("DEL");
     open_box(name, false);
     return kOpenFailed;
   }
-  close_unit(unit, "KEP");
+  file.close("KEP");
   return kOk;
 }
 
@@ -127,19 +141,39 @@ int64_t read_file(int64_t unit, qor::CText name, int64_t nqp, int64_t lkeep, int
     open_box(name, true);
     return kOpenFailed;
   }
+  OpenFile file(unit, "   ");
   qor::io::RecordReader rec;
   int64_t file_nqp = 0, file_la = 0;
   const bool read = rec.read(unit) == 0 && rec.i64(file_nqp) && rec.i64(file_la) &&
                     rec.bytes(QORLUH.FIELD, sizeof QORLUH.FIELD) &&
                     rec.i64s(keep, lkeep > 0 ? lkeep : 0) && rec.i64s(irn, la > 0 ? la : 0) &&
                     rec.i64s(list, nqp > 0 ? nqp : 0);
-  if (!read || file_nqp != nqp || file_la != la || !analysis_valid(nqp, lkeep, la, irn, keep)) {
+  if (!read || file_nqp != nqp || file_la != la ||
+      !qor::sparse::check_saved_keep(nqp, lkeep, la, irn, keep)) {
+    mismatch_box(name);
+    file.close("   ");
+    return kMismatch;
+  }
+  file.close("KEP");
+  return kOk;
+}
+
+int64_t ludfil(int64_t nqp, int64_t lkeep, int64_t la, int64_t* irn, int64_t* keep,
+               int64_t* list, int64_t mode) {
+  const qor::FixedText<kNameLen> full = file_name();
+  const qor::CText name = full.cview().trimmed();
+  const int64_t unit = QORUNT.MCD;
+  if (mode != 1 && mode != 0) {
     mismatch_box(name);
     close_unit(unit, "   ");
     return kMismatch;
   }
-  close_unit(unit, "KEP");
-  return kOk;
+  if (name.empty()) {  // no path, or one too long for a file name with its extension
+    open_box(name, mode == 0);
+    return kOpenFailed;
+  }
+  return mode == 1 ? write_file(unit, name, nqp, lkeep, la, irn, keep, list)
+                   : read_file(unit, name, nqp, lkeep, la, irn, keep, list);
 }
 
 }  // namespace
@@ -153,20 +187,7 @@ extern "C" QOR_API void LUDFIL(const int64_t* NQP,    // in: order of the basis
                                const int64_t* MODE,   // in: 1 write, 0 read
                                int64_t* LUSTAT) noexcept {  // out: 1, -1 or -13
   *LUSTAT = kOk;
-  const qor::FixedText<kNameLen> full = file_name();
-  const qor::CText name = full.cview().trimmed();
-  const int64_t unit = QORUNT.MCD;
-  if (*MODE == 1 || *MODE == 0) {
-    if (name.empty()) {  // no path, or one too long for a file name with its extension
-      open_box(name, *MODE == 0);
-      *LUSTAT = kOpenFailed;
-      return;
-    }
-    *LUSTAT = *MODE == 1 ? write_file(unit, name, *NQP, *LKEEP, *LA, IRN, KEEP, LIST)
-                         : read_file(unit, name, *NQP, *LKEEP, *LA, IRN, KEEP, LIST);
-    return;
-  }
-  mismatch_box(name);
-  close_unit(unit, "   ");
-  *LUSTAT = kMismatch;
+  qor::guard(
+      "LUDFIL", [&] { *LUSTAT = ludfil(*NQP, *LKEEP, *LA, IRN, KEEP, LIST, *MODE); },
+      [&] { *LUSTAT = *MODE == 1 ? kOpenFailed : kMismatch; });
 }

@@ -525,8 +525,20 @@ bool skip_bytes(FILE* f, int64_t n) {
   return true;
 }
 
+// Bytes of a regular file after its position, or -1 when the stream has no
+// known size (a pipe, a terminal).
+int64_t bytes_left(FILE* f) {
+  struct stat st;
+  if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  const off_t at = ::ftello(f);
+  if (at < 0) return -1;
+  return st.st_size > at ? static_cast<int64_t>(st.st_size - at) : 0;
+}
+
 // Read a whole record: the leading count, `store(len)` gives where the first
-// min(len, cap) bytes go, the rest is skipped, then the trailing count.
+// min(len, cap) bytes go, the rest is skipped, then the trailing count.  A
+// count that the rest of the file cannot hold (with the trailing count) is
+// refused before anything is stored or allocated.
 template <class Store>
 int read_framed(int64_t unit, int64_t cap, int64_t* got, Store store) {
   Conn* c = nullptr;
@@ -534,6 +546,7 @@ int read_framed(int64_t unit, int64_t cap, int64_t* got, Store store) {
   prepare_read(*c);
   int64_t len = 0;
   if (int st = read_marker(c->f, len)) return st;
+  if (const int64_t left = bytes_left(c->f); left >= 0 && len > left - 4) return kError;
   if (got != nullptr) *got = len;
   unsigned char* dst = store(len);
   if (dst == nullptr && len > 0 && cap > 0) return kError;

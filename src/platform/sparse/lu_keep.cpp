@@ -14,27 +14,59 @@ inline uint64_t mix(uint64_t h, uint64_t v) {
 
 }  // namespace
 
+namespace {
+
+// Where the parts of the factor section start: in IRN after the triplets,
+// in A after the values (1-based).
+struct FactorStarts {
+  int64_t lptr, uptr, optr, lidx, uidx, oidx;  // in IRN
+  int64_t diag, lval, uval, oval;              // in A
+};
+FactorStarts factor_starts(int64_t n, int64_t ne, int64_t lnz, int64_t unz) {
+  const int64_t p = 2 * ne, q = p + 3 * (n + 1);
+  return {p + 1,         p + n + 2,     p + 2 * n + 3,       q + 1, q + lnz + 1, q + lnz + unz + 1,
+          ne + 1,        ne + n + 1,    ne + n + lnz + 1,    ne + n + lnz + unz + 1};
+}
+
+}  // namespace
+
 FactorView factor_view(int64_t n, int64_t ne, int64_t lnz, int64_t unz, int64_t onz,
                        Vec<int64_t> irn, Vec<double> a) {
+  const FactorStarts s = factor_starts(n, ne, lnz, unz);
   FactorView f;
   f.n = n;
   f.ne = ne;
   f.lnz = lnz;
   f.unz = unz;
   f.onz = onz;
-  int64_t p = 2 * ne;
-  f.lptr = Vec<int64_t>(irn.ptr(p + 1));
-  f.uptr = Vec<int64_t>(irn.ptr(p + n + 2));
-  f.optr = Vec<int64_t>(irn.ptr(p + 2 * n + 3));
-  p += 3 * (n + 1);
-  f.lidx = Vec<int64_t>(irn.ptr(p + 1));
-  f.uidx = Vec<int64_t>(irn.ptr(p + lnz + 1));
-  f.oidx = Vec<int64_t>(irn.ptr(p + lnz + unz + 1));
-  int64_t q = ne;
-  f.diag = Vec<double>(a.ptr(q + 1));
-  f.lval = Vec<double>(a.ptr(q + n + 1));
-  f.uval = Vec<double>(a.ptr(q + n + lnz + 1));
-  f.oval = Vec<double>(a.ptr(q + n + lnz + unz + 1));
+  f.lptr = Vec<int64_t>(irn.ptr(s.lptr));
+  f.uptr = Vec<int64_t>(irn.ptr(s.uptr));
+  f.optr = Vec<int64_t>(irn.ptr(s.optr));
+  f.lidx = Vec<int64_t>(irn.ptr(s.lidx));
+  f.uidx = Vec<int64_t>(irn.ptr(s.uidx));
+  f.oidx = Vec<int64_t>(irn.ptr(s.oidx));
+  f.diag = Vec<double>(a.ptr(s.diag));
+  f.lval = Vec<double>(a.ptr(s.lval));
+  f.uval = Vec<double>(a.ptr(s.uval));
+  f.oval = Vec<double>(a.ptr(s.oval));
+  return f;
+}
+
+FactorPattern factor_pattern(int64_t n, int64_t ne, int64_t lnz, int64_t unz, int64_t onz,
+                             Vec<const int64_t> irn) {
+  const FactorStarts s = factor_starts(n, ne, lnz, unz);
+  FactorPattern f;
+  f.n = n;
+  f.ne = ne;
+  f.lnz = lnz;
+  f.unz = unz;
+  f.onz = onz;
+  f.lptr = Vec<const int64_t>(irn.ptr(s.lptr));
+  f.uptr = Vec<const int64_t>(irn.ptr(s.uptr));
+  f.optr = Vec<const int64_t>(irn.ptr(s.optr));
+  f.lidx = Vec<const int64_t>(irn.ptr(s.lidx));
+  f.uidx = Vec<const int64_t>(irn.ptr(s.uidx));
+  f.oidx = Vec<const int64_t>(irn.ptr(s.oidx));
   return f;
 }
 
@@ -65,6 +97,7 @@ int64_t pattern_hash(Vec<const int64_t> irn, int64_t ne) {
 }
 
 void seal_keep(const KeepView& k) {
+  k.keep(kwFlags) |= kFlagChecked;
   k.keep(kwChecksum) = static_cast<int64_t>(keep_checksum(k) >> 1);
 }
 
@@ -81,28 +114,41 @@ bool keep_valid(const KeepView& k, int64_t n, int64_t ne, int64_t need_flags) {
   for (int64_t i = 1; i <= nb; ++i)
     if (b(i + 1) <= b(i)) return false;
   Vec<int64_t> rp = k.rowperm(), cp = k.colperm();
-  for (int64_t i = 1; i <= n; ++i) {
-    int64_t r = rp(i) < 0 ? -rp(i) : rp(i);
-    int64_t c = cp(i) < 0 ? -cp(i) : cp(i);
-    if (r < 1 || r > n || c < 1 || c > n || ((rp(i) < 0) != (cp(i) < 0))) return false;
-  }
+  auto index = [n](int64_t v) { return v != 0 && v >= -n && v <= n; };  // signed, never negated
+  for (int64_t i = 1; i <= n; ++i)
+    if (!index(rp(i)) || !index(cp(i)) || ((rp(i) < 0) != (cp(i) < 0))) return false;
   if ((k.flags() & kFlagFactors) != 0) {
-    int64_t lnz = k.keep(kwLnz), unz = k.keep(kwUnz), onz = k.keep(kwOnz);
-    if (lnz < 0 || unz < 0 || onz < 0) return false;
-    if (k.keep(kwFactorEnd) != factor_space(n, ne, lnz, unz, onz)) return false;
+    int64_t space = 0;
+    if (!factor_space_fits(n, ne, k.keep(kwLnz), k.keep(kwUnz), k.keep(kwOnz), space) ||
+        k.keep(kwFactorEnd) != space)
+      return false;
   }
   return true;
 }
 
-bool factor_pointers_valid(const FactorView& f, int64_t la) {
-  if (factor_space(f.n, f.ne, f.lnz, f.unz, f.onz) > la) return false;
-  auto ok = [&](Vec<int64_t> p, int64_t nz) {
+bool factor_pointers_valid(const FactorPattern& f, int64_t la) {
+  int64_t space = 0;
+  if (!factor_space_fits(f.n, f.ne, f.lnz, f.unz, f.onz, space) || space > la) return false;
+  auto ok = [&](Vec<const int64_t> p, int64_t nz) {
     if (p(1) != 1 || p(f.n + 1) != nz + 1) return false;
     for (int64_t i = 1; i <= f.n; ++i)
       if (p(i + 1) < p(i)) return false;
     return true;
   };
   return ok(f.lptr, f.lnz) && ok(f.uptr, f.unz) && ok(f.optr, f.onz);
+}
+
+bool factor_pointers_valid(const FactorView& f, int64_t la) {
+  FactorPattern p;
+  p.n = f.n;
+  p.ne = f.ne;
+  p.lnz = f.lnz;
+  p.unz = f.unz;
+  p.onz = f.onz;
+  p.lptr = Vec<const int64_t>(f.lptr.data());
+  p.uptr = Vec<const int64_t>(f.uptr.data());
+  p.optr = Vec<const int64_t>(f.optr.data());
+  return factor_pointers_valid(p, la);
 }
 
 namespace {
@@ -144,6 +190,15 @@ const int64_t* stored_slots(const KeepView& k, int64_t ne) {
   if (ne < 1 || w + 1 + words > keep_length(k.n) || k.keep(w) != ne) return nullptr;
   if (k.keep(w + 1) != slots_hash(k, w + 2, words)) return nullptr;
   return k.keep.ptr(w + 2);
+}
+
+void mark_checked(const KeepView& k, int64_t ne) {
+  const bool slots = stored_slots(k, ne) != nullptr;
+  seal_keep(k);
+  if (slots) {
+    const int64_t w = slot_word(k);
+    k.keep(w + 1) = slots_hash(k, w + 2, (ne + 1) / 2);
+  }
 }
 
 }  // namespace qor::sparse

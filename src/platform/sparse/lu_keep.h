@@ -1,12 +1,14 @@
 // Layout of the sparse LU data that lives in the caller's arrays between
 // calls: the KEEP words, the factor section of IRN and A, and the checks
-// that guard them.  Everything here is internal to the sparse layer.
+// that guard them.  Everything here is internal to the sparse layer; the
+// rest of the library validates a restored KEEP through keep_check.h.
 //
 // KEEP (10*n+7 words):
 //   1 layout word (magic and version)   8  LA needed by the factors (INFO(4))
 //   2 n                                  9  entries of L
 //   3 NE                                10  entries of U (without the diagonal)
 //   4 flags + 4 * dropped entries       11  entries of the off-diagonal blocks
+//     (+ the validated mark)
 //   5 structural rank                   12  hash of IRN(1..2*NE)
 //   6 numerical rank                    13  checksum of the other KEEP words
 //   7 number of blocks
@@ -28,6 +30,7 @@
 #define QOR_PLATFORM_SPARSE_LU_KEEP_H
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/views.h"
@@ -44,6 +47,12 @@ enum KeepWord : int64_t {
 
 inline constexpr int64_t kFlagAnalysis = 1;
 inline constexpr int64_t kFlagFactors = 2;
+// The validated mark, a high bit of the flags word (the dropped entries
+// never reach it): set where this library seals a KEEP it wrote itself and
+// by the full validation (keep_check.cpp), never taken from outside.  Words
+// 1..12 and the permutations and block starts of a KEEP that carries it
+// under a matching checksum are as this library left them.
+inline constexpr int64_t kFlagChecked = int64_t{1} << 62;
 
 // Status values of the layer.
 inline constexpr int64_t kBadArgument = -1;
@@ -63,7 +72,8 @@ struct KeepView {
   Vec<int64_t> blocks() const { return Vec<int64_t>(keep.ptr(kHeader + 2 * n + 1)); }
   int64_t nblocks() const { return keep(kwNBlocks); }
   int64_t flags() const { return keep(kwFlags) & 3; }
-  int64_t drops() const { return keep(kwFlags) >> 2; }
+  int64_t drops() const { return (keep(kwFlags) & ~kFlagChecked) >> 2; }
+  bool checked() const { return (keep(kwFlags) & kFlagChecked) != 0; }
 };
 
 // Views of the factor section in IRN and A (all 1-based).
@@ -73,26 +83,68 @@ struct FactorView {
   Vec<int64_t> lidx, uidx, oidx;  // positions 1..n
   Vec<double> diag, lval, uval, oval;
 };
+// The index part of the factor section alone, read-only (for checks).
+struct FactorPattern {
+  int64_t n = 0, ne = 0, lnz = 0, unz = 0, onz = 0;
+  Vec<const int64_t> lptr, uptr, optr;
+  Vec<const int64_t> lidx, uidx, oidx;
+};
 
-// LA needed by a factorisation of these sizes.
+// LA needed by a factorisation of these sizes: false when a size is
+// negative or the sum does not fit in 64 bits (counts from outside).
+inline bool factor_space_fits(int64_t n, int64_t ne, int64_t lnz, int64_t unz, int64_t onz,
+                              int64_t& space) {
+  constexpr int64_t kMax = INT64_MAX;
+  if (n < 0 || ne < 0 || lnz < 0 || unz < 0 || onz < 0) return false;
+  if (ne > kMax / 2 || n > kMax / 3 - 1) return false;
+  space = 2 * ne;
+  for (int64_t part : {3 * (n + 1), lnz, unz, onz}) {
+    if (part > kMax - space) return false;
+    space += part;
+  }
+  return true;
+}
+// The same, INT64_MAX when it does not fit (more than any LA).
 inline int64_t factor_space(int64_t n, int64_t ne, int64_t lnz, int64_t unz, int64_t onz) {
-  return 2 * ne + 3 * (n + 1) + lnz + unz + onz;
+  int64_t space = 0;
+  return factor_space_fits(n, ne, lnz, unz, onz, space) ? space : INT64_MAX;
 }
 
 FactorView factor_view(int64_t n, int64_t ne, int64_t lnz, int64_t unz, int64_t onz,
                        Vec<int64_t> irn, Vec<double> a);
+FactorPattern factor_pattern(int64_t n, int64_t ne, int64_t lnz, int64_t unz, int64_t onz,
+                             Vec<const int64_t> irn);
 
 // Checksum of KEEP (all words but the checksum itself) and hash of the
 // triplet pattern IRN(1..2*NE).
 uint64_t keep_checksum(const KeepView& k);
 int64_t pattern_hash(Vec<const int64_t> irn, int64_t ne);
-void seal_keep(const KeepView& k);  // store the checksum
+// Set the validated mark and store the checksum: for a KEEP this library
+// has just written (analysis, factors), or one the full validation passed.
+void seal_keep(const KeepView& k);
+// seal_keep for a KEEP that already holds its analysis for NE entries, with
+// the entry slots it holds (if any) kept valid under the new checksum.
+void mark_checked(const KeepView& k, int64_t ne);
 
-// Validates KEEP for order n and NE entries: layout word, sizes, block
-// starts, checksum, and the flags asked for.  True when usable.
+// The quick check of KEEP for order n and NE entries: layout word, sizes,
+// ranks, block starts, the range and pairing of the permutations, the
+// checksum, the factor counts (with factors) and the flags asked for.  It
+// catches accidents; keep_usable adds what a KEEP from outside needs.
 bool keep_valid(const KeepView& k, int64_t n, int64_t ne, int64_t need_flags);
 
+// Whether KEEP and IRN(1..LA) hold a usable analysis (and factors, when
+// need_flags asks for them) for NE entries: the quick check, then, unless
+// KEEP carries the validated mark, the full validation of keep_check.cpp.
+// KEEP is only read.
+bool keep_usable(const KeepView& k, int64_t ne, int64_t la, Vec<const int64_t> irn,
+                 int64_t need_flags);
+// keep_usable for a KEEP the caller may write: one that passes the full
+// validation is marked, so that the next call takes the quick check only.
+bool adopt_keep(const KeepView& k, int64_t ne, int64_t la, Vec<const int64_t> irn,
+                int64_t need_flags);
+
 // Validates the pointer arrays of the factor section against LA.
+bool factor_pointers_valid(const FactorPattern& f, int64_t la);
 bool factor_pointers_valid(const FactorView& f, int64_t la);
 
 // Entry slots: for each triplet e, where its value goes in the factor

@@ -79,7 +79,7 @@ extern "C" QOR_API void MA48BDI(const int64_t* M, const int64_t* N, const int64_
   KeepView k{Vec<int64_t>(KEEP), n};
   Vec<int64_t> irn(IRN);
   Vec<double> a(A);
-  if (la < 2 * ne || !keep_valid(k, n, ne, kFlagAnalysis) ||
+  if (!adopt_keep(k, ne, la, Vec<const int64_t>(IRN), kFlagAnalysis) ||
       pattern_hash(Vec<const int64_t>(IRN), ne) != k.word(kwPatternHash)) {
     info(1) = kBadKeep;
     return;

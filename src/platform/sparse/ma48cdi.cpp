@@ -65,8 +65,7 @@ extern "C" QOR_API void MA48CDI(const int64_t* M, const int64_t* N, const int64_
   // KEEP is only read; the views take non-const pointers.
   KeepView k{Vec<int64_t>(const_cast<int64_t*>(KEEP)), n};
   const int64_t ne = k.keep(kwNE);
-  if (ne < 0 || !keep_valid(k, n, ne, kFlagAnalysis | kFlagFactors) ||
-      k.word(kwFactorEnd) > *LA) {
+  if (!keep_usable(k, ne, *LA, Vec<const int64_t>(IRN), kFlagAnalysis | kFlagFactors)) {
     info(1) = kBadKeep;
     return;
   }
