@@ -148,8 +148,10 @@ int64_t read_file(int64_t unit, qor::CText name, int64_t nqp, int64_t lkeep, int
                     rec.bytes(QORLUH.FIELD, sizeof QORLUH.FIELD) &&
                     rec.i64s(keep, lkeep > 0 ? lkeep : 0) && rec.i64s(irn, la > 0 ? la : 0) &&
                     rec.i64s(list, nqp > 0 ? nqp : 0);
-  if (!read || file_nqp != nqp || file_la != la ||
-      !qor::sparse::check_saved_keep(nqp, lkeep, la, irn, keep)) {
+  // Whatever reached KEEP is validated, or left without the validated mark,
+  // so that not even a caller that ignores the mismatch factorises from it.
+  const bool sound = qor::sparse::check_saved_keep(nqp, lkeep, la, irn, keep);
+  if (!read || file_nqp != nqp || file_la != la || !sound) {
     mismatch_box(name);
     file.close("   ");
     return kMismatch;

@@ -204,17 +204,20 @@ bool adopt_keep(const KeepView& k, int64_t ne, int64_t la, Vec<const int64_t> ir
 }
 
 bool check_saved_keep(int64_t n, int64_t lkeep, int64_t la, const int64_t* irn, int64_t* keep) {
-  Vec<int64_t> words(keep);
-  if (n < 1 || lkeep < keep_length(n)) {
-    if (lkeep >= kwFlags) words(kwFlags) &= ~kFlagChecked;
-    return false;
-  }
-  const KeepView k{words, n};
+  // The mark that came with the words is taken away on every way out but
+  // success, an allocation failure of the validation included.
+  struct Unmark {
+    Vec<int64_t> words;
+    bool armed;
+    ~Unmark() {
+      if (armed) words(kwFlags) &= ~kFlagChecked;
+    }
+  } unmark{Vec<int64_t>(keep), lkeep >= kwFlags};
+  if (n < 1 || lkeep < keep_length(n)) return false;
+  const KeepView k{Vec<int64_t>(keep), n};
   const int64_t ne = k.word(kwNE);
-  if (!keep_sound(k, ne, la, Vec<const int64_t>(irn))) {
-    k.word(kwFlags) &= ~kFlagChecked;
-    return false;
-  }
+  if (!keep_sound(k, ne, la, Vec<const int64_t>(irn))) return false;
+  unmark.armed = false;
   mark_checked(k, ne);
   return true;
 }
