@@ -16,9 +16,12 @@
 // pattern) of this library as complete as the library leaves them; a file
 // of another problem, an older layout, a damaged or a forged one is a
 // mismatch (-13), after which the caller analyses afresh and writes the
-// file again.  A write that fails after the open removes the partial file
-// and reports -1.  Out of memory is -1 for a write and -13 for a read, with
-// the unit closed (and a partial file removed).
+// file again.  The arrays hold what was read either way, except that the
+// validation marks a KEEP it has proved and takes the mark from any other,
+// so that not even a caller that ignores -13 factorises from it.  A write
+// that fails after the open removes the partial file and reports -1.  Out
+// of memory is -1 for a write and -13 for a read, with the unit closed (and
+// a partial file removed).
 #include <cstdint>
 
 #include "common/blocks.h"
@@ -27,7 +30,6 @@
 #include "platform/ftext.h"
 #include "platform/sparse/keep_check.h"
 #include "platform/units.h"
-#include "platform/views.h"
 #include "qor/basis.h"
 #include "qor/files.h"
 #include "runtime/message.h"
@@ -148,8 +150,7 @@ int64_t read_file(int64_t unit, qor::CText name, int64_t nqp, int64_t lkeep, int
                     rec.bytes(QORLUH.FIELD, sizeof QORLUH.FIELD) &&
                     rec.i64s(keep, lkeep > 0 ? lkeep : 0) && rec.i64s(irn, la > 0 ? la : 0) &&
                     rec.i64s(list, nqp > 0 ? nqp : 0);
-  // Whatever reached KEEP is validated, or left without the validated mark,
-  // so that not even a caller that ignores the mismatch factorises from it.
+  // Whatever reached KEEP is validated, or left without the validated mark.
   const bool sound = qor::sparse::check_saved_keep(nqp, lkeep, la, irn, keep);
   if (!read || file_nqp != nqp || file_la != la || !sound) {
     mismatch_box(name);
