@@ -12,10 +12,6 @@ inline uint64_t mix(uint64_t h, uint64_t v) {
   return h ^ (h >> 31);
 }
 
-}  // namespace
-
-namespace {
-
 // Where the parts of the factor section start: in IRN after the triplets,
 // in A after the values (1-based).
 struct FactorStarts {
@@ -24,8 +20,19 @@ struct FactorStarts {
 };
 FactorStarts factor_starts(int64_t n, int64_t ne, int64_t lnz, int64_t unz) {
   const int64_t p = 2 * ne, q = p + 3 * (n + 1);
-  return {p + 1,         p + n + 2,     p + 2 * n + 3,       q + 1, q + lnz + 1, q + lnz + unz + 1,
-          ne + 1,        ne + n + 1,    ne + n + lnz + 1,    ne + n + lnz + unz + 1};
+  return {p + 1,  p + n + 2,  p + 2 * n + 3,    q + 1, q + lnz + 1, q + lnz + unz + 1,
+          ne + 1, ne + n + 1, ne + n + lnz + 1, ne + n + lnz + unz + 1};
+}
+
+// The index views of f (FactorView or FactorPattern) over irn.
+template <class View, class Index>
+void index_views(View& f, Vec<Index> irn, const FactorStarts& s) {
+  f.lptr = Vec<Index>(irn.ptr(s.lptr));
+  f.uptr = Vec<Index>(irn.ptr(s.uptr));
+  f.optr = Vec<Index>(irn.ptr(s.optr));
+  f.lidx = Vec<Index>(irn.ptr(s.lidx));
+  f.uidx = Vec<Index>(irn.ptr(s.uidx));
+  f.oidx = Vec<Index>(irn.ptr(s.oidx));
 }
 
 }  // namespace
@@ -34,17 +41,8 @@ FactorView factor_view(int64_t n, int64_t ne, int64_t lnz, int64_t unz, int64_t 
                        Vec<int64_t> irn, Vec<double> a) {
   const FactorStarts s = factor_starts(n, ne, lnz, unz);
   FactorView f;
-  f.n = n;
-  f.ne = ne;
-  f.lnz = lnz;
-  f.unz = unz;
-  f.onz = onz;
-  f.lptr = Vec<int64_t>(irn.ptr(s.lptr));
-  f.uptr = Vec<int64_t>(irn.ptr(s.uptr));
-  f.optr = Vec<int64_t>(irn.ptr(s.optr));
-  f.lidx = Vec<int64_t>(irn.ptr(s.lidx));
-  f.uidx = Vec<int64_t>(irn.ptr(s.uidx));
-  f.oidx = Vec<int64_t>(irn.ptr(s.oidx));
+  static_cast<FactorSizes&>(f) = {n, ne, lnz, unz, onz};
+  index_views(f, irn, s);
   f.diag = Vec<double>(a.ptr(s.diag));
   f.lval = Vec<double>(a.ptr(s.lval));
   f.uval = Vec<double>(a.ptr(s.uval));
@@ -54,19 +52,9 @@ FactorView factor_view(int64_t n, int64_t ne, int64_t lnz, int64_t unz, int64_t 
 
 FactorPattern factor_pattern(int64_t n, int64_t ne, int64_t lnz, int64_t unz, int64_t onz,
                              Vec<const int64_t> irn) {
-  const FactorStarts s = factor_starts(n, ne, lnz, unz);
   FactorPattern f;
-  f.n = n;
-  f.ne = ne;
-  f.lnz = lnz;
-  f.unz = unz;
-  f.onz = onz;
-  f.lptr = Vec<const int64_t>(irn.ptr(s.lptr));
-  f.uptr = Vec<const int64_t>(irn.ptr(s.uptr));
-  f.optr = Vec<const int64_t>(irn.ptr(s.optr));
-  f.lidx = Vec<const int64_t>(irn.ptr(s.lidx));
-  f.uidx = Vec<const int64_t>(irn.ptr(s.uidx));
-  f.oidx = Vec<const int64_t>(irn.ptr(s.oidx));
+  static_cast<FactorSizes&>(f) = {n, ne, lnz, unz, onz};
+  index_views(f, irn, factor_starts(n, ne, lnz, unz));
   return f;
 }
 
@@ -140,11 +128,7 @@ bool factor_pointers_valid(const FactorPattern& f, int64_t la) {
 
 bool factor_pointers_valid(const FactorView& f, int64_t la) {
   FactorPattern p;
-  p.n = f.n;
-  p.ne = f.ne;
-  p.lnz = f.lnz;
-  p.unz = f.unz;
-  p.onz = f.onz;
+  static_cast<FactorSizes&>(p) = f;
   p.lptr = Vec<const int64_t>(f.lptr.data());
   p.uptr = Vec<const int64_t>(f.uptr.data());
   p.optr = Vec<const int64_t>(f.optr.data());

@@ -8,10 +8,10 @@
 //   2 n                                  9  entries of L
 //   3 NE                                10  entries of U (without the diagonal)
 //   4 flags + 4 * dropped entries       11  entries of the off-diagonal blocks
-//     (+ the validated mark)
 //   5 structural rank                   12  hash of IRN(1..2*NE)
 //   6 numerical rank                    13  checksum of the other KEEP words
 //   7 number of blocks
+//   (word 4 also carries the validated mark, kFlagChecked)
 //   then the row permutation (n), the column permutation (n), both holding
 //   original indices by position, negative at deficient positions, and the
 //   block starts (number of blocks + 1, the last one n+1).
@@ -77,15 +77,16 @@ struct KeepView {
 };
 
 // Views of the factor section in IRN and A (all 1-based).
-struct FactorView {
+struct FactorSizes {
   int64_t n = 0, ne = 0, lnz = 0, unz = 0, onz = 0;
+};
+struct FactorView : FactorSizes {
   Vec<int64_t> lptr, uptr, optr;  // n+1 starts each, first start 1
   Vec<int64_t> lidx, uidx, oidx;  // positions 1..n
   Vec<double> diag, lval, uval, oval;
 };
 // The index part of the factor section alone, read-only (for checks).
-struct FactorPattern {
-  int64_t n = 0, ne = 0, lnz = 0, unz = 0, onz = 0;
+struct FactorPattern : FactorSizes {
   Vec<const int64_t> lptr, uptr, optr;
   Vec<const int64_t> lidx, uidx, oidx;
 };
