@@ -127,20 +127,144 @@ namespace {
 
 constexpr int64_t kNone = -1;
 
+// One side of the active matrix: its lines (the columns, or the rows), each
+// a run of labels in a pool that grows at the end when a line outgrows its
+// place, and the count lists the pivot search walks.  The columns keep a
+// value beside each row label (kValues); the rows keep only the pattern.
+// A line is active (state 0) until it is pivoted or retired (state 1);
+// state 2 marks a column the search found numerically empty.  A line that
+// empties is retired into `retired`, the deficient lines of its side.
+template <bool kValues>
+class ActiveLines {
+ public:
+  ActiveLines(int64_t n, std::vector<int64_t>& retired)
+      : beg(n), len(n, 0), cap(n, 0), state(n, 0), retired_(retired), head_(n + 2, kNone),
+        next_(n), prev_(n), at_(n, kNone) {}
+
+  std::vector<int64_t> beg, len, cap;  // line x: idx[beg[x] .. beg[x]+len[x]), room for cap[x]
+  std::vector<int64_t> idx;
+  std::vector<double> val;             // beside idx when kValues
+  std::vector<char> state;
+  int64_t active = 0;                  // lines in the count lists or still to be listed
+
+  // A place of `room` entries at the end of the pool for line x, empty.
+  void place(int64_t x, int64_t room) {
+    beg[x] = static_cast<int64_t>(idx.size());
+    cap[x] = room;
+    len[x] = 0;
+    idx.resize(idx.size() + room);
+    if constexpr (kValues) val.resize(idx.size());
+  }
+  // Appends (label, v) to line x, moving the line to the end of the pool
+  // with twice its room when it is full.
+  void push(int64_t x, int64_t label, double v = 0.0) {
+    if (len[x] == cap[x]) {
+      const int64_t room = 2 * cap[x] + 4, nb = static_cast<int64_t>(idx.size());
+      idx.resize(nb + room);
+      std::copy_n(idx.begin() + beg[x], len[x], idx.begin() + nb);
+      if constexpr (kValues) {
+        val.resize(nb + room);
+        std::copy_n(val.begin() + beg[x], len[x], val.begin() + nb);
+      }
+      beg[x] = nb;
+      cap[x] = room;
+    }
+    idx[beg[x] + len[x]] = label;
+    if constexpr (kValues) val[beg[x] + len[x]] = v;
+    ++len[x];
+  }
+  // Place of label in line x, or kNone.
+  int64_t find(int64_t x, int64_t label) const {
+    for (int64_t p = beg[x], e = p + len[x]; p < e; ++p)
+      if (idx[p] == label) return p;
+    return kNone;
+  }
+  // Removes the entry at place p of line x (the last entry takes its place).
+  void remove_at(int64_t x, int64_t p) {
+    const int64_t last = beg[x] + len[x] - 1;
+    idx[p] = idx[last];
+    if constexpr (kValues) val[p] = val[last];
+    --len[x];
+  }
+  void remove(int64_t x, int64_t label) {
+    const int64_t p = find(x, label);
+    if (p != kNone) remove_at(x, p);
+  }
+
+  // The first line listed with this count, and the next one after x.
+  int64_t first(int64_t count) const { return head_[count]; }
+  int64_t next(int64_t x) const { return next_[x]; }
+
+  // Line x of a new block becomes active: listed under its count, or
+  // retired at once when it is empty.
+  void enter(int64_t x) {
+    state[x] = 0;
+    at_[x] = kNone;
+    recount(x);
+  }
+  // After a change of x's count: moved to the right list, or retired when
+  // it is empty.
+  void recount(int64_t x) {
+    if (state[x] != 0) return;
+    if (len[x] == 0) {
+      retire(x);
+    } else if (at_[x] != len[x]) {
+      unlink(x);
+      link(x);
+    }
+  }
+  // Line x leaves the active matrix without a pivot (deficient).
+  void retire(int64_t x) {
+    close(x);
+    retired_.push_back(x);
+    --active;
+  }
+  // Line x leaves the active matrix as a pivot's.
+  void take(int64_t x) {
+    close(x);
+    --active;
+  }
+  // Line x leaves the count lists for good.
+  void close(int64_t x) {
+    unlink(x);
+    state[x] = 1;
+  }
+
+ private:
+  void link(int64_t x) {
+    const int64_t b = len[x];
+    at_[x] = b;
+    prev_[x] = kNone;
+    next_[x] = head_[b];
+    if (head_[b] != kNone) prev_[head_[b]] = x;
+    head_[b] = x;
+  }
+  void unlink(int64_t x) {
+    const int64_t b = at_[x];
+    if (b == kNone) return;
+    if (prev_[x] != kNone)
+      next_[prev_[x]] = next_[x];
+    else
+      head_[b] = next_[x];
+    if (next_[x] != kNone) prev_[next_[x]] = prev_[x];
+    at_[x] = kNone;
+  }
+
+  std::vector<int64_t>& retired_;
+  std::vector<int64_t> head_, next_, prev_, at_;  // count lists; at_: the count x is listed at
+};
+
 // The Markowitz engine.  Rows and columns are labelled by their positions in
 // KEEP on entry; the active matrix is held by columns (row labels and
-// values) and by rows (column labels), in pools that grow at the end when a
-// row or column outgrows its place.
+// values) and by rows (column labels).
 class Markowitz {
  public:
   Markowitz(const Arranged& m, const Controls& c, int64_t n, PivotSeq& out)
       : pivots(out.pivots), ulab(out.ulab), llab(out.llab), uval(out.uval), lval(out.lval),
         defrows(out.defrows), defcols(out.defcols), drops(out.drops), ops(out.ops),
-        dense_order(out.dense_order), m_(m), c_(c), n_(n), cbeg_(n), clen_(n, 0), ccap_(n, 0), rbeg_(n), rlen_(n, 0),
-        rcap_(n, 0), chead_(n + 2, kNone), cnext_(n), cprev_(n), cbk_(n, kNone),
-        rhead_(n + 2, kNone), rnext_(n), rprev_(n), rbk_(n, kNone), cstate_(n, 0),
-        rstate_(n, 0), cmax_(n, 0.0), cmaxok_(n, 0), rmark_(n, kNone), seen_(n, kNone),
-        lmul_(n, 0.0), ccount_(n, 0) {}
+        dense_order(out.dense_order), m_(m), c_(c), cols_(n, out.defcols), rows_(n, out.defrows),
+        cmax_(n, 0.0), cmaxok_(n, 0), rmark_(n, kNone), seen_(n, kNone), lmul_(n, 0.0),
+        ccount_(n, 0) {}
 
   // Factorises the block of labels [b0, b1).  Pivots are appended in order;
   // the labels left without a pivot go to defrows / defcols.
@@ -156,108 +280,11 @@ class Markowitz {
   int64_t& dense_order;
 
  private:
-  // Count lists.
-  void clink(int64_t j) {
-    int64_t b = clen_[j];
-    cbk_[j] = b;
-    cprev_[j] = kNone;
-    cnext_[j] = chead_[b];
-    if (chead_[b] != kNone) cprev_[chead_[b]] = j;
-    chead_[b] = j;
-  }
-  void cunlink(int64_t j) {
-    int64_t b = cbk_[j];
-    if (b == kNone) return;
-    if (cprev_[j] != kNone) cnext_[cprev_[j]] = cnext_[j]; else chead_[b] = cnext_[j];
-    if (cnext_[j] != kNone) cprev_[cnext_[j]] = cprev_[j];
-    cbk_[j] = kNone;
-  }
-  void rlink(int64_t i) {
-    int64_t b = rlen_[i];
-    rbk_[i] = b;
-    rprev_[i] = kNone;
-    rnext_[i] = rhead_[b];
-    if (rhead_[b] != kNone) rprev_[rhead_[b]] = i;
-    rhead_[b] = i;
-  }
-  void runlink(int64_t i) {
-    int64_t b = rbk_[i];
-    if (b == kNone) return;
-    if (rprev_[i] != kNone) rnext_[rprev_[i]] = rnext_[i]; else rhead_[b] = rnext_[i];
-    if (rnext_[i] != kNone) rprev_[rnext_[i]] = rprev_[i];
-    rbk_[i] = kNone;
-  }
-  // After a count change: move to the right list, or retire when empty.
-  void crebucket(int64_t j) {
-    if (cstate_[j] != 0) return;
-    if (clen_[j] == 0) {
-      cunlink(j);
-      cstate_[j] = 1;
-      defcols.push_back(j);
-      --nc_;
-    } else if (cbk_[j] != clen_[j]) {
-      cunlink(j);
-      clink(j);
-    }
-  }
-  void rrebucket(int64_t i) {
-    if (rstate_[i] != 0) return;
-    if (rlen_[i] == 0) {
-      runlink(i);
-      rstate_[i] = 1;
-      defrows.push_back(i);
-      --nr_;
-    } else if (rbk_[i] != rlen_[i]) {
-      runlink(i);
-      rlink(i);
-    }
-  }
-
-  void col_push(int64_t j, int64_t i, double v) {
-    if (clen_[j] == ccap_[j]) {
-      int64_t cap = 2 * ccap_[j] + 4, nb = static_cast<int64_t>(cidx_.size());
-      cidx_.resize(nb + cap);
-      cval_.resize(nb + cap);
-      std::copy_n(cidx_.begin() + cbeg_[j], clen_[j], cidx_.begin() + nb);
-      std::copy_n(cval_.begin() + cbeg_[j], clen_[j], cval_.begin() + nb);
-      cbeg_[j] = nb;
-      ccap_[j] = cap;
-    }
-    cidx_[cbeg_[j] + clen_[j]] = i;
-    cval_[cbeg_[j] + clen_[j]] = v;
-    ++clen_[j];
-  }
-  void row_push(int64_t i, int64_t j) {
-    if (rlen_[i] == rcap_[i]) {
-      int64_t cap = 2 * rcap_[i] + 4, nb = static_cast<int64_t>(ridx_.size());
-      ridx_.resize(nb + cap);
-      std::copy_n(ridx_.begin() + rbeg_[i], rlen_[i], ridx_.begin() + nb);
-      rbeg_[i] = nb;
-      rcap_[i] = cap;
-    }
-    ridx_[rbeg_[i] + rlen_[i]++] = j;
-  }
-  void row_remove(int64_t i, int64_t j) {
-    int64_t b = rbeg_[i], e = b + rlen_[i];
-    for (int64_t p = b; p < e; ++p) {
-      if (ridx_[p] == j) {
-        ridx_[p] = ridx_[e - 1];
-        --rlen_[i];
-        return;
-      }
-    }
-  }
-  int64_t col_find(int64_t j, int64_t i) const {
-    int64_t b = cbeg_[j], e = b + clen_[j];
-    for (int64_t p = b; p < e; ++p)
-      if (cidx_[p] == i) return p;
-    return kNone;
-  }
   double colmax(int64_t j) {
     if (!cmaxok_[j]) {
       double cm = 0;
-      int64_t b = cbeg_[j], e = b + clen_[j];
-      for (int64_t p = b; p < e; ++p) cm = std::max(cm, std::fabs(cval_[p]));
+      for (int64_t p = cols_.beg[j], e = p + cols_.len[j]; p < e; ++p)
+        cm = std::max(cm, std::fabs(cols_.val[p]));
       cmax_[j] = cm;
       cmaxok_[j] = 1;
     }
@@ -272,12 +299,8 @@ class Markowitz {
 
   const Arranged& m_;
   const Controls& c_;
-  int64_t n_;
-  std::vector<int64_t> cbeg_, clen_, ccap_, rbeg_, rlen_, rcap_;
-  std::vector<int64_t> cidx_, ridx_;
-  std::vector<double> cval_;
-  std::vector<int64_t> chead_, cnext_, cprev_, cbk_, rhead_, rnext_, rprev_, rbk_;
-  std::vector<char> cstate_, rstate_;  // 0 active, 1 done, 2 found empty
+  ActiveLines<true> cols_;
+  ActiveLines<false> rows_;
   std::vector<double> cmax_;
   std::vector<char> cmaxok_;
   std::vector<int64_t> rmark_, seen_;
@@ -285,7 +308,6 @@ class Markowitz {
   std::vector<int64_t> ccount_;
   std::vector<int64_t> empties_;
   int64_t stamp_ = 0;
-  int64_t nr_ = 0, nc_ = 0;
   double nnz_ = 0;
 };
 
@@ -298,18 +320,11 @@ void Markowitz::load(int64_t b0, int64_t b1) {
       ++ccount_[m_.rcol[e]];
       ++cnt;
     }
-    rbeg_[i] = static_cast<int64_t>(ridx_.size());
-    rcap_[i] = cnt + 4;
-    rlen_[i] = 0;
-    ridx_.resize(ridx_.size() + rcap_[i]);
+    rows_.place(i, cnt + 4);
   }
   for (int64_t j = b0; j < b1; ++j) {
-    cbeg_[j] = static_cast<int64_t>(cidx_.size());
-    ccap_[j] = ccount_[j] + 4;
-    clen_[j] = 0;
+    cols_.place(j, ccount_[j] + 4);
     ccount_[j] = 0;
-    cidx_.resize(cidx_.size() + ccap_[j]);
-    cval_.resize(cidx_.size());
   }
   nnz_ = 0;
   for (int64_t i = b0; i < b1; ++i) {
@@ -319,35 +334,17 @@ void Markowitz::load(int64_t b0, int64_t b1) {
         ++drops;
         continue;
       }
-      col_push(m_.rcol[e], i, v);
-      row_push(i, m_.rcol[e]);
+      cols_.push(m_.rcol[e], i, v);
+      rows_.push(i, m_.rcol[e]);
       nnz_ += 1;
     }
   }
-  nr_ = nc_ = b1 - b0;
+  rows_.active = cols_.active = b1 - b0;
   for (int64_t j = b0; j < b1; ++j) {
-    cstate_[j] = 0;
     cmaxok_[j] = 0;
-    cbk_[j] = kNone;
-    if (clen_[j] == 0) {
-      cstate_[j] = 1;
-      defcols.push_back(j);
-      --nc_;
-    } else {
-      clink(j);
-    }
+    cols_.enter(j);
   }
-  for (int64_t i = b0; i < b1; ++i) {
-    rstate_[i] = 0;
-    rbk_[i] = kNone;
-    if (rlen_[i] == 0) {
-      rstate_[i] = 1;
-      defrows.push_back(i);
-      --nr_;
-    } else {
-      rlink(i);
-    }
-  }
+  for (int64_t i = b0; i < b1; ++i) rows_.enter(i);
 }
 
 // Markowitz search: columns and rows by increasing count; a candidate must
@@ -367,39 +364,41 @@ bool Markowitz::search(int64_t& pi, int64_t& pj) {
       pj = j;
     }
   };
-  int64_t maxcnt = std::max(nr_, nc_);
+  int64_t maxcnt = std::max(rows_.active, cols_.active);
   for (int64_t cnt = 1; cnt <= maxcnt; ++cnt) {
     double below = static_cast<double>(cnt - 1) * static_cast<double>(cnt - 1);
-    for (int64_t j = chead_[cnt]; j != kNone; j = cnext_[j]) {
+    for (int64_t j = cols_.first(cnt); j != kNone; j = cols_.next(j)) {
       double cm = colmax(j), tol = m_.ztol[j];
       if (!(cm > tol)) {
-        if (cstate_[j] == 0) {
-          cstate_[j] = 2;
+        if (cols_.state[j] == 0) {
+          cols_.state[j] = 2;
           empties_.push_back(j);
         }
         continue;
       }
       double thr = u * cm;
-      for (int64_t p = cbeg_[j], e = p + clen_[j]; p < e; ++p) {
-        double av = std::fabs(cval_[p]);
+      for (int64_t p = cols_.beg[j], e = p + cols_.len[j]; p < e; ++p) {
+        double av = std::fabs(cols_.val[p]);
         if (av >= thr && av > tol) {
-          int64_t i = cidx_[p];
-          consider(i, j, static_cast<double>(rlen_[i] - 1) * static_cast<double>(cnt - 1), av / cm);
+          int64_t i = cols_.idx[p];
+          consider(i, j, static_cast<double>(rows_.len[i] - 1) * static_cast<double>(cnt - 1),
+                   av / cm);
         }
       }
       ++searched;
       if (pi != kNone && (best <= below || searched >= limit)) return true;
     }
-    for (int64_t i = rhead_[cnt]; i != kNone; i = rnext_[i]) {
-      for (int64_t q = rbeg_[i], e = q + rlen_[i]; q < e; ++q) {
-        int64_t j = ridx_[q];
-        if (cstate_[j] != 0) continue;
+    for (int64_t i = rows_.first(cnt); i != kNone; i = rows_.next(i)) {
+      for (int64_t q = rows_.beg[i], e = q + rows_.len[i]; q < e; ++q) {
+        int64_t j = rows_.idx[q];
+        if (cols_.state[j] != 0) continue;
         double cm = colmax(j), tol = m_.ztol[j];
         if (!(cm > tol)) continue;
-        int64_t p = col_find(j, i);
-        double av = std::fabs(cval_[p]);
+        int64_t p = cols_.find(j, i);
+        double av = std::fabs(cols_.val[p]);
         if (av >= u * cm && av > tol)
-          consider(i, j, static_cast<double>(cnt - 1) * static_cast<double>(clen_[j] - 1), av / cm);
+          consider(i, j, static_cast<double>(cnt - 1) * static_cast<double>(cols_.len[j] - 1),
+                   av / cm);
       }
       ++searched;
       if (pi != kNone && (best <= below || searched >= limit)) return true;
@@ -413,58 +412,48 @@ bool Markowitz::search(int64_t& pi, int64_t& pj) {
 // the active matrix as a deficient column, and its entries are dropped.
 void Markowitz::retire_empty_columns() {
   for (int64_t j : empties_) {
-    for (int64_t p = cbeg_[j], e = p + clen_[j]; p < e; ++p) {
-      int64_t i = cidx_[p];
-      row_remove(i, j);
-      rrebucket(i);
+    for (int64_t p = cols_.beg[j], e = p + cols_.len[j]; p < e; ++p) {
+      int64_t i = cols_.idx[p];
+      rows_.remove(i, j);
+      rows_.recount(i);
     }
-    nnz_ -= static_cast<double>(clen_[j]);
-    clen_[j] = 0;
-    cunlink(j);
-    cstate_[j] = 1;
-    defcols.push_back(j);
-    --nc_;
+    nnz_ -= static_cast<double>(cols_.len[j]);
+    cols_.len[j] = 0;
+    cols_.retire(j);
   }
   empties_.clear();
 }
 
 void Markowitz::eliminate(int64_t p, int64_t q) {
-  int64_t ep = col_find(q, p);
-  double piv = cval_[ep];
+  int64_t ep = cols_.find(q, p);
+  double piv = cols_.val[ep];
   Pivot pv{p, q, piv, static_cast<int64_t>(ulab.size()), static_cast<int64_t>(llab.size())};
-  cunlink(q);
-  runlink(p);
-  cstate_[q] = 1;
-  rstate_[p] = 1;
-  --nr_;
-  --nc_;
-  nnz_ -= static_cast<double>(clen_[q]);
+  cols_.take(q);
+  rows_.take(p);
+  nnz_ -= static_cast<double>(cols_.len[q]);
   // Multipliers of the pivot column.
   ++stamp_;
   const int64_t lstamp = stamp_;
-  for (int64_t e = cbeg_[q], end = e + clen_[q]; e < end; ++e) {
-    int64_t i = cidx_[e];
+  for (int64_t e = cols_.beg[q], end = e + cols_.len[q]; e < end; ++e) {
+    int64_t i = cols_.idx[e];
     if (i == p) continue;
-    double l = cval_[e] / piv;
+    double l = cols_.val[e] / piv;
     llab.push_back(i);
     lval.push_back(l);
     rmark_[i] = lstamp;
     lmul_[i] = l;
-    row_remove(i, q);
+    rows_.remove(i, q);
   }
-  clen_[q] = 0;
+  cols_.len[q] = 0;
   const int64_t nl = static_cast<int64_t>(llab.size()) - pv.lbeg;
   ops += static_cast<double>(nl);
   // The pivot row becomes a row of U; each of its columns is updated.
-  for (int64_t r = rbeg_[p], rend = r + rlen_[p]; r < rend; ++r) {
-    int64_t j = ridx_[r];
+  for (int64_t r = rows_.beg[p], rend = r + rows_.len[p]; r < rend; ++r) {
+    int64_t j = rows_.idx[r];
     if (j == q) continue;
-    int64_t e = col_find(j, p);
-    double uj = cval_[e];
-    int64_t last = cbeg_[j] + clen_[j] - 1;
-    cidx_[e] = cidx_[last];
-    cval_[e] = cval_[last];
-    --clen_[j];
+    int64_t e = cols_.find(j, p);
+    double uj = cols_.val[e];
+    cols_.remove_at(j, e);
     nnz_ -= 1;
     ulab.push_back(j);
     uval.push_back(uj);
@@ -472,10 +461,10 @@ void Markowitz::eliminate(int64_t p, int64_t q) {
     if (nl > 0) {
       ++stamp_;
       const int64_t sstamp = stamp_;
-      for (int64_t x = cbeg_[j], xend = x + clen_[j]; x < xend; ++x) {
-        int64_t i = cidx_[x];
+      for (int64_t x = cols_.beg[j], xend = x + cols_.len[j]; x < xend; ++x) {
+        int64_t i = cols_.idx[x];
         if (rmark_[i] == lstamp) {
-          cval_[x] -= lmul_[i] * uj;
+          cols_.val[x] -= lmul_[i] * uj;
           seen_[i] = sstamp;
         }
       }
@@ -487,16 +476,16 @@ void Markowitz::eliminate(int64_t p, int64_t q) {
           ++drops;
           continue;
         }
-        col_push(j, i, v);
-        row_push(i, j);
+        cols_.push(j, i, v);
+        rows_.push(i, j);
         nnz_ += 1;
       }
       ops += 2.0 * static_cast<double>(nl);
     }
-    crebucket(j);
+    cols_.recount(j);
   }
-  rlen_[p] = 0;
-  for (int64_t t = pv.lbeg; t < pv.lbeg + nl; ++t) rrebucket(llab[t]);
+  rows_.len[p] = 0;
+  for (int64_t t = pv.lbeg; t < pv.lbeg + nl; ++t) rows_.recount(llab[t]);
   pivots.push_back(pv);
 }
 
@@ -505,25 +494,23 @@ void Markowitz::eliminate(int64_t p, int64_t q) {
 void Markowitz::dense(int64_t b0, int64_t b1) {
   std::vector<int64_t> rows, cols;
   for (int64_t i = b0; i < b1; ++i)
-    if (rstate_[i] == 0) rows.push_back(i);
+    if (rows_.state[i] == 0) rows.push_back(i);
   for (int64_t j = b0; j < b1; ++j)
-    if (cstate_[j] == 0) cols.push_back(j);
+    if (cols_.state[j] == 0) cols.push_back(j);
   const int64_t nr = static_cast<int64_t>(rows.size()), nc = static_cast<int64_t>(cols.size());
   dense_order += std::max(nr, nc);
   std::vector<double> d(static_cast<size_t>(nr) * static_cast<size_t>(nc), 0.0);
   for (int64_t t = 0; t < nr; ++t) rmark_[rows[t]] = t;  // row label -> dense row
   for (int64_t jj = 0; jj < nc; ++jj) {
     int64_t j = cols[jj];
-    for (int64_t p = cbeg_[j], e = p + clen_[j]; p < e; ++p)
-      d[static_cast<size_t>(jj) * nr + rmark_[cidx_[p]]] = cval_[p];
-    clen_[j] = 0;
-    cunlink(j);
-    cstate_[j] = 1;
+    for (int64_t p = cols_.beg[j], e = p + cols_.len[j]; p < e; ++p)
+      d[static_cast<size_t>(jj) * nr + rmark_[cols_.idx[p]]] = cols_.val[p];
+    cols_.len[j] = 0;
+    cols_.close(j);
   }
   for (int64_t i : rows) {
-    rlen_[i] = 0;
-    runlink(i);
-    rstate_[i] = 1;
+    rows_.len[i] = 0;
+    rows_.close(i);
   }
   ++stamp_;  // rmark_ was used as scratch above
   auto at = [&](int64_t i, int64_t j) -> double& { return d[static_cast<size_t>(j) * nr + i]; };
@@ -573,13 +560,14 @@ void Markowitz::dense(int64_t b0, int64_t b1) {
   }
   for (int64_t ii = t; ii < nr; ++ii) defrows.push_back(rows[ii]);
   for (int64_t jj = t; jj < nc; ++jj) defcols.push_back(cols[jj]);
-  nr_ = nc_ = 0;
+  rows_.active = cols_.active = 0;
 }
 
 void Markowitz::block(int64_t b0, int64_t b1) {
   load(b0, b1);
-  while (nr_ > 0 && nc_ > 0) {
-    if (nnz_ > c_.dense_switch * static_cast<double>(nr_) * static_cast<double>(nc_)) {
+  while (rows_.active > 0 && cols_.active > 0) {
+    if (nnz_ > c_.dense_switch * static_cast<double>(rows_.active) *
+                   static_cast<double>(cols_.active)) {
       dense(b0, b1);
       break;
     }
@@ -595,17 +583,9 @@ void Markowitz::block(int64_t b0, int64_t b1) {
   }
   // What is left has no acceptable pivot.
   for (int64_t i = b0; i < b1; ++i)
-    if (rstate_[i] == 0) {
-      runlink(i);
-      rstate_[i] = 1;
-      defrows.push_back(i);
-    }
+    if (rows_.state[i] == 0) rows_.retire(i);
   for (int64_t j = b0; j < b1; ++j)
-    if (cstate_[j] == 0) {
-      cunlink(j);
-      cstate_[j] = 1;
-      defcols.push_back(j);
-    }
+    if (cols_.state[j] == 0) cols_.retire(j);
 }
 
 }  // namespace
