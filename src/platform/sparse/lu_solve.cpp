@@ -17,6 +17,21 @@ inline bool in_range(int64_t idx, int64_t n) {
   return static_cast<uint64_t>(idx - 1) < static_cast<uint64_t>(n);
 }
 
+// c by position from b in original indices: position i takes entry
+// perm(i) of b, and 0 where perm marks it deficient.
+void permute(int64_t n, Vec<const int64_t> perm, const double* b, double* c) {
+  for (int64_t i = 1; i <= n; ++i) c[i - 1] = perm(i) > 0 ? b[perm(i) - 1] : 0.0;
+}
+
+// x in original indices from the solution c by position: position i holds
+// unknown |perm(i)|, which is 0 where perm marks the position deficient.
+void unpermute(int64_t n, Vec<const int64_t> perm, const double* c, double* x) {
+  for (int64_t i = 1; i <= n; ++i) {
+    const int64_t orig = perm(i) < 0 ? -perm(i) : perm(i);
+    x[orig - 1] = perm(i) > 0 ? c[i - 1] : 0.0;
+  }
+}
+
 }  // namespace
 
 bool lu_solve(const KeepView& k, const FactorView& f, bool trans, const double* b, double* x,
@@ -26,7 +41,7 @@ bool lu_solve(const KeepView& k, const FactorView& f, bool trans, const double* 
   const int64_t nb = k.nblocks();
   if (!trans) {
     // c = P b, then blocks from last to first.
-    for (int64_t i = 1; i <= n; ++i) c[i - 1] = rp(i) > 0 ? b[rp(i) - 1] : 0.0;
+    permute(n, rp, b, c);
     for (int64_t s = nb; s >= 1; --s) {
       const int64_t lo = bs(s), hi = bs(s + 1) - 1;
       for (int64_t i = lo; i <= hi; ++i) {
@@ -62,14 +77,11 @@ bool lu_solve(const KeepView& k, const FactorView& f, bool trans, const double* 
         }
       }
     }
-    for (int64_t i = 1; i <= n; ++i) {
-      int64_t col = cp(i) < 0 ? -cp(i) : cp(i);
-      x[col - 1] = cp(i) > 0 ? c[i - 1] : 0.0;
-    }
+    unpermute(n, cp, c, x);
     return true;
   }
   // Transposed: c = Q^T b, then blocks from first to last.
-  for (int64_t j = 1; j <= n; ++j) c[j - 1] = cp(j) > 0 ? b[cp(j) - 1] : 0.0;
+  permute(n, cp, b, c);
   for (int64_t s = 1; s <= nb; ++s) {
     const int64_t lo = bs(s), hi = bs(s + 1) - 1;
     for (int64_t j = lo; j <= hi; ++j) {
@@ -108,10 +120,7 @@ bool lu_solve(const KeepView& k, const FactorView& f, bool trans, const double* 
       }
     }
   }
-  for (int64_t i = 1; i <= n; ++i) {
-    int64_t row = rp(i) < 0 ? -rp(i) : rp(i);
-    x[row - 1] = rp(i) > 0 ? c[i - 1] : 0.0;
-  }
+  unpermute(n, rp, c, x);
   return true;
 }
 
