@@ -11,6 +11,9 @@
 
 namespace qor::sparse {
 
+// INFO(1) of MA48ADI, MA48BDI and MA48CDI when an allocation failed.
+inline constexpr int64_t kOutOfMemory = -5;
+
 // Pivot magnitudes at or below kRelZero times the largest magnitude of the
 // pivot's column in the input (or CNTL(4), when larger) count as zero.
 inline constexpr double kRelZero = 1e-14;

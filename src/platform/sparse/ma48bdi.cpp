@@ -10,16 +10,19 @@
 // deficient and structurally singular (INFO(10) < N); -3 LA too small, the
 // space needed in INFO(4); -33 the space needed exceeds NINT(LUATHR*LUWUSE)
 // of QORPRT while LUWUSE and that product are positive; -10 no valid
-// analysis in KEEP and IRN for this N and NE; -1 bad M, N or NE.  Also
-// INFO(3) = 2*NE, INFO(4) the LA needed, INFO(6) entries dropped, INFO(13)
-// blocks, INFO(15) the order of the dense tails, INFO(16) the entries of L
-// and U with the diagonal; RINFO(1) floating-point operations.  After a
-// failure KEEP still holds the analysis, but no factors.
+// analysis in KEEP and IRN for this N and NE; -5 out of memory; -1 bad M, N
+// or NE.  Also INFO(3) = 2*NE, INFO(4) the LA needed, INFO(6) entries
+// dropped, INFO(13) blocks, INFO(15) the order of the dense tails, INFO(16)
+// the entries of L and U with the diagonal; RINFO(1) floating-point
+// operations.  After a failure KEEP still holds the analysis, but no factors.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "common/blocks.h"
+#include "platform/boundary.h"
 #include "platform/sparse/lu_engine.h"
 #include "qor/sparse.h"
 
@@ -63,6 +66,158 @@ void drop_factors(const KeepView& k) {
   seal_keep(k);
 }
 
+// What the factorisation found, for the INFO words.
+struct Outcome {
+  int64_t space = 0;  // LA needed
+  int64_t rank = 0, drops = 0, dense = 0, lnz = 0, unz = 0;
+  double ops = 0;
+};
+
+// The fast path: the stored factors replayed on the values of A, writing
+// A's factor values.  False when there is nothing to replay (no factors,
+// rank-deficient ones, or ones that do not fit LA) or a pivot fails its
+// tests; A's factor values are then undefined.
+bool replay_stored(const Triplets& t, const KeepView& k, const Controls& c, int64_t la,
+                   Vec<int64_t> irn, Vec<double> a, Outcome& r) {
+  const int64_t n = k.n, ne = t.ne;
+  if ((k.flags() & kFlagFactors) == 0 || k.word(kwNRank) != n || k.word(kwFactorEnd) > la)
+    return false;
+  FactorView f = factor_view(n, ne, k.word(kwLnz), k.word(kwUnz), k.word(kwOnz), irn, a);
+  if (!factor_pointers_valid(f, la)) return false;
+  const int64_t* slots = stored_slots(k, ne);
+  if (slots) {
+    if (!factor_fast_slots(t, k, c, f, slots, r.ops)) return false;
+  } else {
+    Arranged m;
+    const OffValues off{Vec<const int64_t>(f.optr), f.oval, f.onz};
+    if (!arrange(t, k, c, m, &off) || !factor_fast(m, k, c, f, r.ops)) return false;
+  }
+  r.space = k.word(kwFactorEnd);
+  r.rank = n;
+  r.drops = k.drops();
+  r.lnz = k.word(kwLnz);
+  r.unz = k.word(kwUnz);
+  return true;
+}
+
+// Factors computed by the normal path, not yet stored: the canonical copy
+// of the analysis with the final permutations, the pivot sequence, and
+// the off-diagonal blocks.
+struct NewFactors {
+  std::unique_ptr<int64_t[]> canon;
+  KeepView kc;
+  LuFactors lf;
+  std::vector<int64_t> optr, orow;
+  std::vector<double> oval;
+};
+
+// The normal path: each block's rows and columns are taken in increasing
+// order, so the result depends on the analysis and the values only, and a
+// rerun after -3 or -33 repeats it exactly.  False when the triplets do
+// not fit the analysis.
+bool factor_anew(const Triplets& t, const KeepView& k, const Controls& c, NewFactors& nf,
+                 Outcome& r) {
+  const int64_t n = k.n;
+  nf.canon = uninit_array<int64_t>(keep_length(n));
+  nf.kc = canonical_copy(k, nf.canon.get());
+  Arranged m;
+  if (!arrange(t, nf.kc, c, m)) return false;
+  LuFactors& lf = nf.lf;
+  factor_normal(m, nf.kc, c, lf);
+  Vec<int64_t> rp = nf.kc.rowperm(), cp = nf.kc.colperm();
+  for (int64_t p = 1; p <= n; ++p) {
+    rp(p) = lf.rowperm[p - 1];
+    cp(p) = lf.colperm[p - 1];
+  }
+  off_blocks(t, nf.kc, nf.optr, nf.orow, nf.oval);
+  const int64_t onz = static_cast<int64_t>(nf.orow.size());
+  r.space = factor_space(n, t.ne, lf.lnz, lf.unz, onz);
+  r.rank = lf.rank;
+  r.drops = lf.drops;
+  r.ops = lf.ops;
+  r.dense = lf.dense_order;
+  r.lnz = lf.lnz;
+  r.unz = lf.unz;
+  return true;
+}
+
+// Writes the new factors into IRN and A, then their permutations and
+// sizes into KEEP, sealed, and the entry slots of full-rank factors.
+// Nothing allocates between the first word written to KEEP and the seal,
+// so KEEP is consistent whenever an allocation fails.
+void store_new_factors(const Triplets& t, const KeepView& k, const NewFactors& nf,
+                       const Outcome& r, Vec<int64_t> irn, Vec<double> a) {
+  const int64_t n = k.n;
+  const int64_t onz = static_cast<int64_t>(nf.orow.size());
+  FactorView f = factor_view(n, t.ne, r.lnz, r.unz, onz, irn, a);
+  store_factors(nf.lf, f);
+  for (int64_t i = 1; i <= n + 1; ++i) f.optr(i) = nf.optr[i - 1];
+  for (int64_t p = 1; p <= onz; ++p) {
+    f.oidx(p) = nf.orow[p - 1];
+    f.oval(p) = nf.oval[p - 1];
+  }
+  Vec<int64_t> krp = k.rowperm(), kcp = k.colperm(), rp = nf.kc.rowperm(), cp = nf.kc.colperm();
+  for (int64_t p = 1; p <= n; ++p) {
+    krp(p) = rp(p);
+    kcp(p) = cp(p);
+  }
+  k.word(kwNRank) = r.rank;
+  k.word(kwLnz) = r.lnz;
+  k.word(kwUnz) = r.unz;
+  k.word(kwOnz) = onz;
+  k.word(kwFactorEnd) = r.space;
+  k.word(kwFlags) = kFlagAnalysis + kFlagFactors + 4 * r.drops;
+  seal_keep(k);
+  if (r.rank == n)
+    record_slots(t, k, f);
+  else
+    clear_slots(k);
+}
+
+// The factorisation once KEEP and IRN are known to hold a valid analysis.
+void factorise(const KeepView& k, int64_t ne, int64_t la, int64_t* JOB, Vec<int64_t> irn,
+               Vec<double> a, const double* CNTL, const int64_t* ICNTL, Vec<int64_t> info,
+               double* RINFO) {
+  const int64_t n = k.n;
+  const Controls c = read_controls(Vec<const double>(CNTL), Vec<const int64_t>(ICNTL));
+  const Triplets t{n, ne, Vec<const int64_t>(irn), Vec<const int64_t>(irn.ptr(ne + 1)),
+                   Vec<const double>(a)};
+  Outcome r;
+  const bool fast = *JOB == 2 && replay_stored(t, k, c, la, irn, a, r);
+  if (*JOB == 2 && !fast) *JOB = 1;
+  if (fast) {
+    info(4) = r.space;
+    if (over_threshold(r.space)) {
+      drop_factors(k);
+      info(1) = kThreshold;
+      return;
+    }
+  } else {
+    r = Outcome{};
+    NewFactors nf;
+    if (!factor_anew(t, k, c, nf, r)) {
+      info(1) = kBadKeep;
+      return;
+    }
+    info(4) = r.space;
+    if (over_threshold(r.space) || r.space > la) {
+      info(1) = over_threshold(r.space) ? kThreshold : kShortLA;
+      drop_factors(k);
+      return;
+    }
+    store_new_factors(t, k, nf, r, irn, a);
+  }
+  const int64_t srank = k.word(kwSRank);
+  info(1) = r.rank == n ? 0 : (srank < n ? 3 : 2);
+  info(5) = r.rank;
+  info(6) = r.drops;
+  info(10) = srank;
+  info(13) = k.nblocks();
+  info(15) = r.dense;
+  info(16) = r.lnz + r.unz + n;
+  RINFO[0] = r.ops;
+}
+
 }  // namespace
 
 extern "C" QOR_API void MA48BDI(const int64_t* M, const int64_t* N, const int64_t* NE, int64_t* JOB,
@@ -76,110 +231,21 @@ extern "C" QOR_API void MA48BDI(const int64_t* M, const int64_t* N, const int64_
   if (!start_call(M, N, NE, info, RINFO)) return;
   const int64_t n = *N, ne = *NE, la = *LA;
   info(3) = 2 * ne;
-  KeepView k{Vec<int64_t>(KEEP), n};
-  Vec<int64_t> irn(IRN);
-  Vec<double> a(A);
-  if (!adopt_keep(k, ne, la, Vec<const int64_t>(IRN), kFlagAnalysis) ||
-      pattern_hash(Vec<const int64_t>(IRN), ne) != k.word(kwPatternHash)) {
-    info(1) = kBadKeep;
-    return;
-  }
-  const Controls c = read_controls(Vec<const double>(CNTL), Vec<const int64_t>(ICNTL));
-  const Triplets t{n, ne, Vec<const int64_t>(IRN), Vec<const int64_t>(irn.ptr(ne + 1)),
-                   Vec<const double>(A)};
-  Arranged m;
-  const int64_t srank = k.word(kwSRank);
-  std::vector<int64_t> optr, orow;
-  std::vector<double> oval;
-
-  bool fast = false;
-  int64_t space = 0, rank = n, drops = 0, dense = 0;
-  double ops = 0;
-  if (*JOB == 2) {
-    if ((k.flags() & kFlagFactors) != 0 && k.word(kwNRank) == n && k.word(kwFactorEnd) <= la) {
-      FactorView f = factor_view(n, ne, k.word(kwLnz), k.word(kwUnz), k.word(kwOnz), irn, a);
-      const OffValues off{Vec<const int64_t>(f.optr.ptr(1)), f.oval, f.onz};
-      const int64_t* slots = stored_slots(k, ne);
-      if (factor_pointers_valid(f, la) &&
-          (slots ? factor_fast_slots(t, k, c, f, slots, ops)
-                 : arrange(t, k, c, m, &off) && factor_fast(m, k, c, f, ops))) {
-        fast = true;
-        space = k.word(kwFactorEnd);
-        drops = k.drops();
-      }
-    }
-    if (!fast) *JOB = 1;
-  }
-  int64_t lnz = k.word(kwLnz), unz = k.word(kwUnz);
-  if (!fast) {
-    // The normal path sees each block's rows and columns in increasing
-    // order, so its result depends on the analysis and the values only, and
-    // a rerun after -3 or -33 repeats it exactly.
-    const auto canon = uninit_array<int64_t>(keep_length(n));
-    KeepView kc = canonical_copy(k, canon.get());
-    if (!arrange(t, kc, c, m)) {
-      info(1) = kBadKeep;
-      return;
-    }
-    LuFactors lf;
-    factor_normal(m, kc, c, lf);
-    Vec<int64_t> rp = kc.rowperm(), cp = kc.colperm();
-    for (int64_t p = 1; p <= n; ++p) {
-      rp(p) = lf.rowperm[p - 1];
-      cp(p) = lf.colperm[p - 1];
-    }
-    off_blocks(t, kc, optr, orow, oval);
-    lnz = lf.lnz;
-    unz = lf.unz;
-    const int64_t onz = static_cast<int64_t>(orow.size());
-    space = factor_space(n, ne, lnz, unz, onz);
-    rank = lf.rank;
-    drops = lf.drops;
-    ops = lf.ops;
-    dense = lf.dense_order;
-    info(4) = space;
-    if (over_threshold(space) || space > la) {
-      info(1) = over_threshold(space) ? kThreshold : kShortLA;
-      drop_factors(k);
-      return;
-    }
-    Vec<int64_t> krp = k.rowperm(), kcp = k.colperm();
-    for (int64_t p = 1; p <= n; ++p) {
-      krp(p) = rp(p);
-      kcp(p) = cp(p);
-    }
-    FactorView f = factor_view(n, ne, lnz, unz, onz, irn, a);
-    store_factors(lf, f);
-    for (int64_t i = 1; i <= n + 1; ++i) f.optr(i) = optr[i - 1];
-    for (int64_t p = 1; p <= onz; ++p) {
-      f.oidx(p) = orow[p - 1];
-      f.oval(p) = oval[p - 1];
-    }
-    k.word(kwNRank) = rank;
-    k.word(kwLnz) = lnz;
-    k.word(kwUnz) = unz;
-    k.word(kwOnz) = onz;
-    k.word(kwFactorEnd) = space;
-    k.word(kwFlags) = kFlagAnalysis + kFlagFactors + 4 * drops;
-    seal_keep(k);
-    if (rank == n)
-      record_slots(t, k, f);
-    else
-      clear_slots(k);
-  } else {
-    info(4) = space;
-    if (over_threshold(space)) {
-      drop_factors(k);
-      info(1) = kThreshold;
-      return;
-    }
-  }
-  info(1) = rank == n ? 0 : (srank < n ? 3 : 2);
-  info(5) = rank;
-  info(6) = drops;
-  info(10) = srank;
-  info(13) = k.nblocks();
-  info(15) = dense;
-  info(16) = lnz + unz + n;
-  RINFO[0] = ops;
+  const KeepView k{Vec<int64_t>(KEEP), n};
+  bool analysed = false;  // KEEP holds a valid analysis: a failure drops its factors
+  qor::guard(
+      "MA48BDI",
+      [&] {
+        if (!adopt_keep(k, ne, la, Vec<const int64_t>(IRN), kFlagAnalysis) ||
+            pattern_hash(Vec<const int64_t>(IRN), ne) != k.word(kwPatternHash)) {
+          info(1) = kBadKeep;
+          return;
+        }
+        analysed = true;
+        factorise(k, ne, la, JOB, Vec<int64_t>(IRN), Vec<double>(A), CNTL, ICNTL, info, RINFO);
+      },
+      [&] {
+        info(1) = kOutOfMemory;
+        if (analysed) drop_factors(k);
+      });
 }

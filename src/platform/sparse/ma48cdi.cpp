@@ -7,13 +7,14 @@
 // the backward errors of the result into ERROR(1) (componentwise, for the
 // rows where |A||x| + |b| is not small) and ERROR(2) (the other rows,
 // against |A||x| + ||A_i|| ||x||); ERROR(3) is never written.
+// W is the work space: N reals, 4*N with JOB 2.  IW is not used.
 // INFO(1): 0 done; -10 no valid factors for this N in KEEP, IRN and LA;
-// -1 bad M or N.
+// -5 out of memory; -1 bad M or N.
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vector>
 
+#include "platform/boundary.h"
 #include "platform/sparse/lu_engine.h"
 #include "qor/sparse.h"
 
@@ -22,9 +23,18 @@ namespace {
 using namespace qor::sparse;
 using qor::Vec;
 
-// Residual r = b - op(A) x over the kept equations (0 elsewhere), with
-// |op(A)||x| and the largest magnitude of each equation's row.
-void residual(const Triplets& t, bool trans, const std::vector<char>& kept, const double* b,
+// Rows whose |A||x| + |b| lies at or below this multiple of
+// ||A_i|| ||x|| + |b_i| are at the level of rounding (n eps, with a margin
+// of 1000): their componentwise backward error means nothing, so they are
+// measured against |A||x| + ||A_i|| ||x|| instead.
+double rounding_level(int64_t n) {
+  return 1000.0 * static_cast<double>(n) * std::numeric_limits<double>::epsilon();
+}
+
+// Residual r = b - op(A) x over the kept equations (0 at the deficient
+// ones, marked in perm), with |op(A)||x| and the largest magnitude of each
+// equation's row.
+void residual(const Triplets& t, bool trans, Vec<const int64_t> perm, const double* b,
               const double* x, double* r, double* ax, double* amax) {
   const int64_t n = t.n;
   for (int64_t i = 0; i < n; ++i) {
@@ -40,8 +50,74 @@ void residual(const Triplets& t, bool trans, const std::vector<char>& kept, cons
     ax[i] += std::fabs(v * x[j]);
     amax[i] = std::max(amax[i], std::fabs(v));
   }
-  for (int64_t i = 0; i < n; ++i)
-    if (!kept[i]) r[i] = 0;
+  for (int64_t p = 1; p <= n; ++p)
+    if (perm(p) < 0) r[-perm(p) - 1] = 0;
+}
+
+// One step of iterative refinement of x, then the backward errors of the
+// result into err(1..2).  w holds 4n reals.  False when a solve finds the
+// factors damaged.
+bool refine(const KeepView& k, const FactorView& f, const Triplets& t, bool trans,
+            const double* b, double* x, double* err, double* w) {
+  const int64_t n = t.n;
+  // Kept equations: rows with a pivot (plain) or columns with one (transposed).
+  const Vec<const int64_t> perm = trans ? k.colperm() : k.rowperm();
+  double* const c = w;  // the solve's work
+  double* const r = w + n;
+  double* const ax = w + 2 * n;
+  double* const amax = w + 3 * n;
+  residual(t, trans, perm, b, x, r, ax, amax);
+  if (!lu_solve(k, f, trans, r, r, c)) return false;  // the correction, in place
+  for (int64_t i = 0; i < n; ++i) x[i] += r[i];
+  residual(t, trans, perm, b, x, r, ax, amax);
+  double xmax = 0;
+  for (int64_t i = 0; i < n; ++i) xmax = std::max(xmax, std::fabs(x[i]));
+  const double level = rounding_level(n);
+  // A deficient equation has r = 0 and leaves both errors as they are.
+  double w1 = 0, w2 = 0;
+  for (int64_t i = 0; i < n; ++i) {
+    const double d1 = ax[i] + std::fabs(b[i]);
+    const double d2 = ax[i] + amax[i] * xmax;
+    const double tau = level * (amax[i] * xmax + std::fabs(b[i]));
+    if (d1 > tau) {
+      w1 = std::max(w1, std::fabs(r[i]) / d1);
+    } else if (d2 > 0) {
+      w2 = std::max(w2, std::fabs(r[i]) / d2);
+    }
+  }
+  err[0] = w1;
+  err[1] = w2;
+  return true;
+}
+
+// The solve once M and N are known to be right.
+void solve(int64_t n, const int64_t* TRANS, const int64_t* JOB, int64_t la, const double* A,
+           const int64_t* IRN, const int64_t* KEEP, const double* RHS, double* X, double* ERROR,
+           double* W, Vec<int64_t> info) {
+  // KEEP, IRN and A are only read; the views of the layer's data take
+  // writable arrays.
+  const KeepView k{Vec<int64_t>(const_cast<int64_t*>(KEEP)), n};
+  const int64_t ne = k.word(kwNE);
+  if (!keep_usable(k, ne, la, Vec<const int64_t>(IRN), kFlagAnalysis | kFlagFactors)) {
+    info(1) = kBadKeep;
+    return;
+  }
+  const Vec<int64_t> irn(const_cast<int64_t*>(IRN));
+  const Vec<double> a(const_cast<double*>(A));
+  const FactorView f = factor_view(n, ne, k.word(kwLnz), k.word(kwUnz), k.word(kwOnz), irn, a);
+  if (!factor_pointers_valid(f, la)) {
+    info(1) = kBadKeep;
+    return;
+  }
+  const bool trans = qor::is_true(*TRANS);
+  if (!lu_solve(k, f, trans, RHS, X, W)) {
+    info(1) = kBadKeep;
+    return;
+  }
+  if (*JOB != 2) return;
+  const Triplets t{n, ne, Vec<const int64_t>(IRN), Vec<const int64_t>(irn.ptr(ne + 1)),
+                   Vec<const double>(A)};
+  if (!refine(k, f, t, trans, RHS, X, ERROR, W)) info(1) = kBadKeep;
 }
 
 }  // namespace
@@ -53,7 +129,6 @@ extern "C" QOR_API void MA48CDI(const int64_t* M, const int64_t* N, const int64_
                                 double* W, int64_t* IW, int64_t* INFO) noexcept {
   (void)CNTL;
   (void)ICNTL;
-  (void)W;
   (void)IW;
   Vec<int64_t> info(INFO);
   info(1) = 0;
@@ -62,64 +137,7 @@ extern "C" QOR_API void MA48CDI(const int64_t* M, const int64_t* N, const int64_
     info(1) = kBadArgument;
     return;
   }
-  // KEEP is only read; the views take non-const pointers.
-  KeepView k{Vec<int64_t>(const_cast<int64_t*>(KEEP)), n};
-  const int64_t ne = k.keep(kwNE);
-  if (!keep_usable(k, ne, *LA, Vec<const int64_t>(IRN), kFlagAnalysis | kFlagFactors)) {
-    info(1) = kBadKeep;
-    return;
-  }
-  Vec<int64_t> irn(const_cast<int64_t*>(IRN));
-  Vec<double> a(const_cast<double*>(A));
-  const FactorView f = factor_view(n, ne, k.word(kwLnz), k.word(kwUnz), k.word(kwOnz), irn, a);
-  if (!factor_pointers_valid(f, *LA)) {
-    info(1) = kBadKeep;
-    return;
-  }
-  const bool trans = qor::is_true(*TRANS);
-  thread_local std::vector<double> scratch;
-  const bool refine = *JOB == 2;
-  scratch.resize(static_cast<size_t>(n) * (refine ? 5 : 1));
-  double* work = scratch.data();
-  if (!lu_solve(k, f, trans, RHS, X, work)) {
-    info(1) = kBadKeep;
-    return;
-  }
-  if (!refine) return;
-
-  const Triplets t{n, ne, Vec<const int64_t>(IRN), Vec<const int64_t>(irn.ptr(ne + 1)),
-                   Vec<const double>(A)};
-  // Kept equations: rows with a pivot (plain) or columns with one (transposed).
-  std::vector<char> kept(n, 1);
-  Vec<int64_t> perm = trans ? k.colperm() : k.rowperm();
-  for (int64_t p = 1; p <= n; ++p)
-    if (perm(p) < 0) kept[-perm(p) - 1] = 0;
-  double* r = work + n;
-  double* ax = work + 2 * n;
-  double* amax = work + 3 * n;
-  double* dx = work + 4 * n;
-  residual(t, trans, kept, RHS, X, r, ax, amax);
-  if (!lu_solve(k, f, trans, r, dx, work)) {
-    info(1) = kBadKeep;
-    return;
-  }
-  for (int64_t i = 0; i < n; ++i) X[i] += dx[i];
-  residual(t, trans, kept, RHS, X, r, ax, amax);
-  double xmax = 0;
-  for (int64_t i = 0; i < n; ++i) xmax = std::max(xmax, std::fabs(X[i]));
-  const double eps = std::numeric_limits<double>::epsilon();
-  double w1 = 0, w2 = 0;
-  for (int64_t i = 0; i < n; ++i) {
-    if (!kept[i]) continue;
-    const double d1 = ax[i] + std::fabs(RHS[i]);
-    const double d2 = ax[i] + amax[i] * xmax;
-    const double tau = 1000.0 * static_cast<double>(n) * eps * (amax[i] * xmax + std::fabs(RHS[i]));
-    if (d1 > tau) {
-      w1 = std::max(w1, std::fabs(r[i]) / d1);
-    } else if (d2 > 0) {
-      w2 = std::max(w2, std::fabs(r[i]) / d2);
-    }
-  }
-  ERROR[0] = w1;
-  ERROR[1] = w2;
+  qor::guard(
+      "MA48CDI", [&] { solve(n, TRANS, JOB, *LA, A, IRN, KEEP, RHS, X, ERROR, W, info); },
+      [&] { info(1) = kOutOfMemory; });
 }
