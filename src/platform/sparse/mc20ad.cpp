@@ -3,9 +3,12 @@
 // order inside a group (a counting sort).  JPTR(j) is the first position of
 // group j (for an empty group, the position where it would start); JNUM
 // holds the keys in the new order.  Entries whose key is outside 1..NC
-// follow the last group.
+// follow the last group.  Out of memory (the sort takes a copy of the
+// entries) leaves every array as it was, with the line on unit 20: the
+// routine has no status word.
 #include <vector>
 
+#include "platform/boundary.h"
 #include "platform/views.h"
 #include "qor/sparse.h"
 
@@ -16,29 +19,35 @@ extern "C" QOR_API void MC20AD(const int64_t* NC, const int64_t* MAXA, double* A
   if (nc <= 0 && na <= 0) return;
   Vec<double> a(A);
   Vec<int64_t> inum(INUM), jptr(JPTR), jnum(JNUM);
-  // Group nc+1 collects the keys out of range.
-  auto group = [&](int64_t k) {
-    int64_t g = jnum(k) - disp;
-    return (g >= 1 && g <= nc) ? g : (nc < 0 ? 1 : nc + 1);
-  };
-  const int64_t ng = (nc < 0 ? 0 : nc) + 1;
-  std::vector<int64_t> start(ng + 2, 0);
-  for (int64_t k = 1; k <= na; ++k) ++start[group(k) + 1];
-  start[1] = 1;
-  for (int64_t g = 1; g <= ng; ++g) start[g + 1] += start[g];
-  std::vector<double> va(na > 0 ? na : 0);
-  std::vector<int64_t> vi(va.size()), vk(va.size());
-  std::vector<int64_t> next(start);
-  for (int64_t k = 1; k <= na; ++k) {
-    int64_t at = next[group(k)]++ - 1;
-    va[at] = a(k);
-    vi[at] = inum(k);
-    vk[at] = jnum(k);
-  }
-  for (int64_t k = 1; k <= na; ++k) {
-    a(k) = va[k - 1];
-    inum(k) = vi[k - 1];
-    jnum(k) = vk[k - 1];
-  }
-  for (int64_t j = 1; j <= nc; ++j) jptr(j) = start[j];
+  qor::guard(
+      "MC20AD",
+      [&] {
+        // Group nc+1 collects the keys out of range.
+        auto group = [&](int64_t k) {
+          int64_t g = jnum(k) - disp;
+          return (g >= 1 && g <= nc) ? g : (nc < 0 ? 1 : nc + 1);
+        };
+        const int64_t ng = (nc < 0 ? 0 : nc) + 1;
+        // Everything is allocated before the first argument is written.
+        std::vector<int64_t> start(ng + 2, 0);
+        std::vector<double> va(na > 0 ? na : 0);
+        std::vector<int64_t> vi(va.size()), vk(va.size());
+        for (int64_t k = 1; k <= na; ++k) ++start[group(k) + 1];
+        start[1] = 1;
+        for (int64_t g = 1; g <= ng; ++g) start[g + 1] += start[g];
+        std::vector<int64_t> next(start);
+        for (int64_t k = 1; k <= na; ++k) {
+          int64_t at = next[group(k)]++ - 1;
+          va[at] = a(k);
+          vi[at] = inum(k);
+          vk[at] = jnum(k);
+        }
+        for (int64_t k = 1; k <= na; ++k) {
+          a(k) = va[k - 1];
+          inum(k) = vi[k - 1];
+          jnum(k) = vk[k - 1];
+        }
+        for (int64_t j = 1; j <= nc; ++j) jptr(j) = start[j];
+      },
+      [] {});
 }

@@ -1,0 +1,290 @@
+// Out of memory in the sparse entries: each allocation of the analysis,
+// the normal and the fast factorisation and the solve is made to fail in
+// turn.  The entry returns INFO(1) = -5 with one line on unit 20; KEEP is
+// left holding no analysis (after the analysis) or the analysis without
+// factors (after the factorisation); and the next call, unarmed, gives
+// exactly what a run that never failed gives.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "sparse_fixture.h"
+#include "support/alloc_fail.h"
+
+using namespace sparse_test;
+
+namespace {
+
+constexpr int64_t kOutOfMemory = -5;
+constexpr int64_t kNoFactors = -10;
+
+Matrix small_matrix() {
+  std::mt19937_64 g(11);
+  return permuted(g, random_matrix(g, 8, 2.0, 2.0));
+}
+
+Matrix one_large_block() {
+  std::mt19937_64 g(12);
+  return permuted(g, random_matrix(g, 80, 3.0, 3.0));
+}
+
+// Too many entries for the entry slots in KEEP, so the fast path arranges
+// the triplets by rows; the dense switch takes it from the start.
+Matrix dense_block() {
+  std::mt19937_64 g(13);
+  std::uniform_real_distribution<double> v(-1.0, 1.0);
+  Matrix m;
+  m.n = 20;
+  for (int64_t i = 1; i <= m.n; ++i)
+    for (int64_t j = 1; j <= m.n; ++j) m.add(i, j, i == j ? 60.0 : v(g));
+  return m;
+}
+
+struct Shape {
+  const char* name;
+  Matrix (*make)();
+  bool ordered;  // its block takes the ordered engine
+};
+
+const Shape kShapes[] = {
+    {"small, Markowitz search", small_matrix, false},
+    {"one block of order 80, ordered engine", one_large_block, true},
+    {"dense block, no entry slots", dense_block, false},
+};
+
+Matrix revalued(const Matrix& m) {
+  Matrix r = m;
+  for (size_t e = 0; e < r.val.size(); ++e) r.val[e] *= 1.0 + 1e-3 * static_cast<double>(e % 7);
+  return r;
+}
+
+// A call with the k-th allocation from now failing.
+struct Armed {
+  bool fired = false;
+  std::string unit20;  // what the call wrote to unit 20 (standard error)
+};
+
+template <class Call>
+Armed run_armed(int64_t k, Call&& call) {
+  Armed r;
+  testing::internal::CaptureStderr();
+  {
+    qor::test::FailAllocation fail(k);
+    call();
+    r.fired = fail.fired();
+  }
+  r.unit20 = testing::internal::GetCapturedStderr();
+  return r;
+}
+
+// What a factorisation leaves: KEEP, the factor section of IRN and A, and
+// the solutions of a plain and a transposed system.
+struct Outcome {
+  int64_t status = 0;
+  std::vector<int64_t> keep, irn;
+  std::vector<double> a, x, xt;
+};
+
+Outcome outcome(Lu& lu, int64_t status, const std::vector<double>& b) {
+  Outcome o;
+  o.status = status;
+  o.keep = lu.keep;
+  const int64_t used = lu.info[3];
+  o.irn.assign(lu.irn.begin(), lu.irn.begin() + used);
+  o.a.assign(lu.a.begin(), lu.a.begin() + used);
+  o.x = lu.solve(b, false);
+  o.xt = lu.solve(b, true);
+  return o;
+}
+
+// Bit for bit: the same words and the same doubles.
+void expect_same(const Outcome& got, const Outcome& want, const std::string& where) {
+  EXPECT_EQ(got.status, want.status) << where;
+  EXPECT_EQ(got.keep, want.keep) << where;
+  EXPECT_EQ(got.irn, want.irn) << where;
+  auto same = [](const std::vector<double>& u, const std::vector<double>& v) {
+    return u.size() == v.size() && std::memcmp(u.data(), v.data(), u.size() * sizeof(double)) == 0;
+  };
+  EXPECT_TRUE(same(got.a, want.a)) << where << ": factor values";
+  EXPECT_TRUE(same(got.x, want.x)) << where << ": plain solve";
+  EXPECT_TRUE(same(got.xt, want.xt)) << where << ": transposed solve";
+}
+
+constexpr int64_t kEnough = 100000;  // more allocations than any call here makes
+
+}  // namespace
+
+TEST(SparseLuOutOfMemory, AnalysisFailsCleanly) {
+  for (const Shape& s : kShapes) {
+    const Matrix m = s.make();
+    std::mt19937_64 g(1);
+    const std::vector<double> b = random_vector(g, m.n);
+    Lu ref(m, 3 * m.ne() + 3 * m.n * m.n + 100);
+    ASSERT_EQ(ref.analyse(), 0) << s.name;
+    EXPECT_EQ(ref.info[13] >= 64, s.ordered) << s.name << ": order of the largest block";
+    const Outcome want = outcome(ref, ref.factor(1), b);
+    ASSERT_EQ(want.status, 0) << s.name;
+
+    int64_t k = 1;
+    for (; k < kEnough; ++k) {
+      Lu lu(m, ref.la);
+      int64_t status = 0;
+      const Armed armed = run_armed(k, [&] { status = lu.analyse(); });
+      if (!armed.fired) break;
+      const std::string where = std::string(s.name) + ", allocation " + std::to_string(k);
+      EXPECT_EQ(status, kOutOfMemory) << where;
+      EXPECT_EQ(armed.unit20, "MA48ADI: out of memory\n") << where;
+      EXPECT_EQ(lu.factor(1), kNoFactors) << where << ": KEEP must hold no analysis";
+      ASSERT_EQ(lu.analyse(), 0) << where;
+      expect_same(outcome(lu, lu.factor(1), b), want, where);
+    }
+    EXPECT_GT(k, 1) << s.name << ": the analysis allocates";
+  }
+}
+
+TEST(SparseLuOutOfMemory, NormalFactorisationFailsCleanly) {
+  for (const Shape& s : kShapes) {
+    const Matrix m = s.make();
+    std::mt19937_64 g(2);
+    const std::vector<double> b = random_vector(g, m.n);
+    Lu analysed(m, 3 * m.ne() + 3 * m.n * m.n + 100);
+    ASSERT_EQ(analysed.analyse(), 0) << s.name;
+    Lu ref = analysed;
+    const Outcome want = outcome(ref, ref.factor(1), b);
+    ASSERT_EQ(want.status, 0) << s.name;
+
+    // From the analysis alone, and over earlier factors (which the failure
+    // must not leave behind as valid).
+    for (bool over_factors : {false, true}) {
+      int64_t k = 1;
+      for (; k < kEnough; ++k) {
+        Lu lu = over_factors ? ref : analysed;
+        int64_t status = 0;
+        const Armed armed = run_armed(k, [&] { status = lu.factor(1); });
+        if (!armed.fired) break;
+        const std::string where = std::string(s.name) + (over_factors ? ", refactorised" : "") +
+                                  ", allocation " + std::to_string(k);
+        EXPECT_EQ(status, kOutOfMemory) << where;
+        EXPECT_EQ(armed.unit20, "MA48BDI: out of memory\n") << where;
+        lu.solve(b, false);
+        EXPECT_EQ(lu.info[0], kNoFactors) << where << ": KEEP must hold no factors";
+        expect_same(outcome(lu, lu.factor(1), b), want, where);
+      }
+      EXPECT_GT(k, 1) << s.name << ": the factorisation allocates";
+    }
+  }
+}
+
+TEST(SparseLuOutOfMemory, FastFactorisationFailsCleanly) {
+  for (const Shape& s : kShapes) {
+    const Matrix m = s.make(), m2 = revalued(m);
+    std::mt19937_64 g(3);
+    const std::vector<double> b = random_vector(g, m.n);
+    Lu factored(m, 3 * m.ne() + 3 * m.n * m.n + 100);
+    ASSERT_EQ(factored.analyse(), 0) << s.name;
+    ASSERT_EQ(factored.factor(1), 0) << s.name;
+    factored.set_values(m2);
+    {
+      Lu fast = factored;
+      ASSERT_EQ(fast.factor(2), 0) << s.name;
+      ASSERT_EQ(fast.job, 2) << s.name << ": the fast path must succeed unarmed";
+    }
+    // After a failure the factors are gone, so JOB 2 takes the normal path:
+    // the same as JOB 1 on the new values.
+    Lu ref = factored;
+    const Outcome want = outcome(ref, ref.factor(1), b);
+
+    int64_t k = 1;
+    for (; k < kEnough; ++k) {
+      Lu lu = factored;
+      int64_t status = 0;
+      const Armed armed = run_armed(k, [&] { status = lu.factor(2); });
+      if (!armed.fired) break;
+      const std::string where = std::string(s.name) + ", allocation " + std::to_string(k);
+      EXPECT_EQ(status, kOutOfMemory) << where;
+      EXPECT_EQ(armed.unit20, "MA48BDI: out of memory\n") << where;
+      lu.solve(b, false);
+      EXPECT_EQ(lu.info[0], kNoFactors) << where << ": KEEP must hold no factors";
+      const int64_t again = lu.factor(2);
+      EXPECT_EQ(lu.job, 1) << where;
+      expect_same(outcome(lu, again, b), want, where);
+    }
+    EXPECT_GT(k, 1) << s.name << ": the fast factorisation allocates";
+  }
+}
+
+TEST(SparseLuOutOfMemory, SolveFailsCleanly) {
+  for (const Shape& s : kShapes) {
+    const Matrix m = s.make();
+    std::mt19937_64 g(4);
+    const std::vector<double> b = random_vector(g, m.n);
+    Lu lu(m, 3 * m.ne() + 3 * m.n * m.n + 100);
+    ASSERT_EQ(lu.analyse(), 0) << s.name;
+    ASSERT_EQ(lu.factor(1), 0) << s.name;
+    for (int64_t job : {1, 2}) {
+      for (bool trans : {false, true}) {
+        const int64_t t = trans ? -1 : 0;
+        auto solve = [&](std::vector<double>& x, double* err) {
+          MA48CDI(&lu.n, &lu.n, &t, &job, &lu.la, lu.a.data(), lu.irn.data(), lu.keep.data(),
+                  lu.cntl.data(), lu.icntl.data(), b.data(), x.data(), err, lu.w.data(),
+                  lu.iw.data(), lu.info);
+          return lu.info[0];
+        };
+        std::vector<double> want(m.n, 0.0);
+        double err_want[3] = {-7, -7, -7};
+        ASSERT_EQ(solve(want, err_want), 0) << s.name;
+        for (int64_t k = 1; k < kEnough; ++k) {
+          std::vector<double> x(m.n, 0.0);
+          double err[3] = {-7, -7, -7};
+          int64_t status = 0;
+          const Armed armed = run_armed(k, [&] { status = solve(x, err); });
+          const std::string where = std::string(s.name) + ", JOB " + std::to_string(job) +
+                                    (trans ? ", transposed" : "") + ", allocation " +
+                                    std::to_string(k);
+          if (!armed.fired) {
+            EXPECT_EQ(status, 0) << where;
+            EXPECT_EQ(x, want) << where;
+            EXPECT_EQ(std::vector<double>(err, err + 3),
+                      std::vector<double>(err_want, err_want + 3))
+                << where;
+            break;
+          }
+          EXPECT_EQ(status, kOutOfMemory) << where;
+          EXPECT_EQ(armed.unit20, "MA48CDI: out of memory\n") << where;
+          EXPECT_EQ(solve(x, err), 0) << where;
+          EXPECT_EQ(x, want) << where;
+        }
+      }
+    }
+  }
+}
+
+TEST(Mc20adOutOfMemory, LeavesTheEntriesAsTheyWere) {
+  const std::vector<int64_t> keys = {3, 1, 3, 2, 1, 2, 3};
+  const int64_t nc = 3, na = static_cast<int64_t>(keys.size()), disp = 0;
+  std::vector<double> a0(na);
+  std::vector<int64_t> inum0(na);
+  for (int64_t k = 0; k < na; ++k) {
+    a0[k] = 10.0 * (k + 1);
+    inum0[k] = k + 1;
+  }
+  int64_t k = 1;
+  for (; k < kEnough; ++k) {
+    std::vector<double> a = a0;
+    std::vector<int64_t> inum = inum0, jnum = keys, jptr(nc, -9);
+    const Armed armed = run_armed(
+        k, [&] { MC20AD(&nc, &na, a.data(), inum.data(), jptr.data(), jnum.data(), &disp); });
+    if (!armed.fired) break;
+    const std::string where = "allocation " + std::to_string(k);
+    EXPECT_EQ(armed.unit20, "MC20AD: out of memory\n") << where;
+    EXPECT_EQ(a, a0) << where;
+    EXPECT_EQ(inum, inum0) << where;
+    EXPECT_EQ(jnum, keys) << where;
+    EXPECT_EQ(jptr, std::vector<int64_t>(nc, -9)) << where;
+    MC20AD(&nc, &na, a.data(), inum.data(), jptr.data(), jnum.data(), &disp);
+    EXPECT_EQ(inum, (std::vector<int64_t>{2, 5, 4, 6, 1, 3, 7})) << where;
+    EXPECT_EQ(jptr, (std::vector<int64_t>{1, 3, 5})) << where;
+  }
+  EXPECT_GT(k, 1) << "the grouping allocates";
+}
