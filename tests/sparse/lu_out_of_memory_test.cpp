@@ -113,16 +113,55 @@ void expect_same(const Outcome& got, const Outcome& want, const std::string& whe
 
 constexpr int64_t kEnough = 100000;  // more allocations than any call here makes
 
+// The matrix of a shape, a right-hand side, and the caller's arrays after
+// the analysis.
+struct Analysed {
+  Matrix m;
+  std::vector<double> b;
+  Lu lu;
+};
+
+Analysed analysed(const Shape& s, uint64_t seed) {
+  Analysed r{s.make(), {}, {}};
+  std::mt19937_64 g(seed);
+  r.b = random_vector(g, r.m.n);
+  r.lu.load(r.m, 3 * r.m.ne() + 3 * r.m.n * r.m.n + 100);
+  r.lu.analyse();
+  return r;
+}
+
+// Fails each allocation of a factorisation with this JOB in turn, each
+// time from `start`.  After the failure KEEP must hold no factors, so the
+// next factorisation, unarmed, takes the normal path (JOB 1) and must give
+// `want`.
+void fail_each_allocation(const Lu& start, int64_t job, const std::vector<double>& b,
+                          const Outcome& want, const std::string& name) {
+  int64_t k = 1;
+  for (; k < kEnough; ++k) {
+    Lu lu = start;
+    int64_t status = 0;
+    const Armed armed = run_armed(k, [&] { status = lu.factor(job); });
+    if (!armed.fired) break;
+    const std::string where = name + ", allocation " + std::to_string(k);
+    EXPECT_EQ(status, kOutOfMemory) << where;
+    EXPECT_EQ(armed.unit20, "MA48BDI: out of memory\n") << where;
+    lu.solve(b, false);
+    EXPECT_EQ(lu.info[0], kNoFactors) << where << ": KEEP must hold no factors";
+    const int64_t again = lu.factor(job);
+    EXPECT_EQ(lu.job, 1) << where;
+    expect_same(outcome(lu, again, b), want, where);
+  }
+  EXPECT_GT(k, 1) << name << ": the factorisation allocates";
+}
+
 }  // namespace
 
 TEST(SparseLuOutOfMemory, AnalysisFailsCleanly) {
   for (const Shape& s : kShapes) {
-    const Matrix m = s.make();
-    std::mt19937_64 g(1);
-    const std::vector<double> b = random_vector(g, m.n);
-    Lu ref(m, 3 * m.ne() + 3 * m.n * m.n + 100);
-    ASSERT_EQ(ref.analyse(), 0) << s.name;
-    EXPECT_EQ(ref.info[13] >= 64, s.ordered) << s.name << ": order of the largest block";
+    const auto [m, b, analysed_lu] = analysed(s, 1);
+    ASSERT_EQ(analysed_lu.info[0], 0) << s.name;
+    EXPECT_EQ(analysed_lu.info[13] >= 64, s.ordered) << s.name << ": order of the largest block";
+    Lu ref = analysed_lu;
     const Outcome want = outcome(ref, ref.factor(1), b);
     ASSERT_EQ(want.status, 0) << s.name;
 
@@ -145,82 +184,40 @@ TEST(SparseLuOutOfMemory, AnalysisFailsCleanly) {
 
 TEST(SparseLuOutOfMemory, NormalFactorisationFailsCleanly) {
   for (const Shape& s : kShapes) {
-    const Matrix m = s.make();
-    std::mt19937_64 g(2);
-    const std::vector<double> b = random_vector(g, m.n);
-    Lu analysed(m, 3 * m.ne() + 3 * m.n * m.n + 100);
-    ASSERT_EQ(analysed.analyse(), 0) << s.name;
-    Lu ref = analysed;
+    const auto [m, b, analysed_lu] = analysed(s, 2);
+    ASSERT_EQ(analysed_lu.info[0], 0) << s.name;
+    Lu ref = analysed_lu;
     const Outcome want = outcome(ref, ref.factor(1), b);
     ASSERT_EQ(want.status, 0) << s.name;
-
     // From the analysis alone, and over earlier factors (which the failure
     // must not leave behind as valid).
-    for (bool over_factors : {false, true}) {
-      int64_t k = 1;
-      for (; k < kEnough; ++k) {
-        Lu lu = over_factors ? ref : analysed;
-        int64_t status = 0;
-        const Armed armed = run_armed(k, [&] { status = lu.factor(1); });
-        if (!armed.fired) break;
-        const std::string where = std::string(s.name) + (over_factors ? ", refactorised" : "") +
-                                  ", allocation " + std::to_string(k);
-        EXPECT_EQ(status, kOutOfMemory) << where;
-        EXPECT_EQ(armed.unit20, "MA48BDI: out of memory\n") << where;
-        lu.solve(b, false);
-        EXPECT_EQ(lu.info[0], kNoFactors) << where << ": KEEP must hold no factors";
-        expect_same(outcome(lu, lu.factor(1), b), want, where);
-      }
-      EXPECT_GT(k, 1) << s.name << ": the factorisation allocates";
-    }
+    fail_each_allocation(analysed_lu, 1, b, want, s.name);
+    fail_each_allocation(ref, 1, b, want, std::string(s.name) + ", refactorised");
   }
 }
 
 TEST(SparseLuOutOfMemory, FastFactorisationFailsCleanly) {
   for (const Shape& s : kShapes) {
-    const Matrix m = s.make(), m2 = revalued(m);
-    std::mt19937_64 g(3);
-    const std::vector<double> b = random_vector(g, m.n);
-    Lu factored(m, 3 * m.ne() + 3 * m.n * m.n + 100);
-    ASSERT_EQ(factored.analyse(), 0) << s.name;
+    auto [m, b, factored] = analysed(s, 3);
+    ASSERT_EQ(factored.info[0], 0) << s.name;
     ASSERT_EQ(factored.factor(1), 0) << s.name;
-    factored.set_values(m2);
+    factored.set_values(revalued(m));
     {
       Lu fast = factored;
       ASSERT_EQ(fast.factor(2), 0) << s.name;
       ASSERT_EQ(fast.job, 2) << s.name << ": the fast path must succeed unarmed";
     }
-    // After a failure the factors are gone, so JOB 2 takes the normal path:
-    // the same as JOB 1 on the new values.
+    // JOB 2 without factors is the normal path: JOB 1 on the new values.
     Lu ref = factored;
     const Outcome want = outcome(ref, ref.factor(1), b);
-
-    int64_t k = 1;
-    for (; k < kEnough; ++k) {
-      Lu lu = factored;
-      int64_t status = 0;
-      const Armed armed = run_armed(k, [&] { status = lu.factor(2); });
-      if (!armed.fired) break;
-      const std::string where = std::string(s.name) + ", allocation " + std::to_string(k);
-      EXPECT_EQ(status, kOutOfMemory) << where;
-      EXPECT_EQ(armed.unit20, "MA48BDI: out of memory\n") << where;
-      lu.solve(b, false);
-      EXPECT_EQ(lu.info[0], kNoFactors) << where << ": KEEP must hold no factors";
-      const int64_t again = lu.factor(2);
-      EXPECT_EQ(lu.job, 1) << where;
-      expect_same(outcome(lu, again, b), want, where);
-    }
-    EXPECT_GT(k, 1) << s.name << ": the fast factorisation allocates";
+    fail_each_allocation(factored, 2, b, want, s.name);
   }
 }
 
 TEST(SparseLuOutOfMemory, SolveFailsCleanly) {
   for (const Shape& s : kShapes) {
-    const Matrix m = s.make();
-    std::mt19937_64 g(4);
-    const std::vector<double> b = random_vector(g, m.n);
-    Lu lu(m, 3 * m.ne() + 3 * m.n * m.n + 100);
-    ASSERT_EQ(lu.analyse(), 0) << s.name;
+    auto [m, b, lu] = analysed(s, 4);
+    ASSERT_EQ(lu.info[0], 0) << s.name;
     ASSERT_EQ(lu.factor(1), 0) << s.name;
     for (int64_t job : {1, 2}) {
       for (bool trans : {false, true}) {

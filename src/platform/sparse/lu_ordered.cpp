@@ -43,6 +43,17 @@ class OrderedBlock {
 
  private:
   bool small(double v) const { return dropping_ && std::fabs(v) <= c_.drop; }
+  // Takes row r's value out of the work column, leaving 0 there; false when
+  // the value is dropped.
+  bool gather(int64_t r, double& v) {
+    v = x_[r];
+    x_[r] = 0.0;
+    if (small(v)) {
+      ++drops_;
+      return false;
+    }
+    return true;
+  }
   // Row r, not yet pivoted, is a pivot candidate of step k (listed once).
   void mark_candidate(int64_t r, int64_t k) {
     if (rmark_[r] != k) {
@@ -278,13 +289,8 @@ void OrderedBlock::store_step(int64_t j, int64_t pr, int64_t ntopo) {
   stepcol_.push_back(j + b0_);
   pivval_.push_back(piv);
   for (int64_t r : cand_) {
-    if (r == pr) continue;
-    double v = x_[r];
-    x_[r] = 0.0;
-    if (small(v)) {
-      ++drops_;
-      continue;
-    }
+    double v;
+    if (r == pr || !gather(r, v)) continue;
     li.push_back(r);
     lx.push_back(v / piv);
   }
@@ -294,13 +300,8 @@ void OrderedBlock::store_step(int64_t j, int64_t pr, int64_t ntopo) {
   ops_ += static_cast<double>(lbeg_[t + 1] - lbeg_[t]);
   for (int64_t s = 0; s < ntopo; ++s) {
     const int64_t ts = topo_[s];
-    const int64_t rs = steprow_[ts];
-    double v = x_[rs];
-    x_[rs] = 0.0;
-    if (small(v)) {
-      ++drops_;
-      continue;
-    }
+    double v;
+    if (!gather(steprow_[ts], v)) continue;
     ut_.push_back(ts);
     ucol_.push_back(j + b0_);
     uv_.push_back(v);
