@@ -1,7 +1,9 @@
 // Library-side services of our own host utility routines (see
 // include/qor/hostutil.h for the routines a host sees): the history capture,
 // the interrupt sources, the unit-of-measure table and typed access to
-// blocks of the work pool.
+// blocks of the work pool.  Their state is kept in the platform state
+// (platform_state.h), whose reset_state() also takes all of them back to
+// how the process starts.
 #ifndef QOR_PLATFORM_HOSTUTIL_H
 #define QOR_PLATFORM_HOSTUTIL_H
 
@@ -28,15 +30,12 @@ bool install_interrupt_handler();
 void remove_interrupt_handler();
 // Scripted codes, handed out one per poll in the order pushed.
 void push_interrupt_code(int64_t code);
-// Forget the scripted codes and any interrupt not yet polled.
-void clear_interrupts();
 
 // Unit-of-measure table: a value in unit `unit` of quantity `qty` is
 // value * factor + offset in the base unit.  A factor of 0 or one that is not
 // finite, or an offset that is not finite, is refused (false).  Without an
 // entry the conversion is factor 1, offset 0, blank label.
 bool set_uom_entry(int64_t qty, int64_t unit, double factor, double offset, CText label);
-void clear_uom_table();
 
 // The words of a pool block received at offset k: v(1) is pool word k+1.
 // The view is formed from QANT_PLEX as it stands, so form it after the last

@@ -3,10 +3,12 @@
 //
 // Each connection holds either a C stream (sequential files and the three
 // preconnected streams) or a bare descriptor (direct access, read and written
-// with pread/pwrite).  The table is a short vector searched from the last
-// unit used; it is never destroyed, so a unit may still be written from an
-// exit handler.  Nothing here throws: allocation failures are caught and
-// reported as kError.
+// with pread/pwrite).  The table lives in the platform state
+// (platform_state.h): the three standard units in fixed places, every other
+// unit in a short vector searched from the last unit used.  It is never
+// destroyed, so a unit may still be written from an exit handler; the files
+// are closed at exit.  Nothing here throws: allocation failures are caught
+// and reported as kError.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,31 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform_state.h"
 #include "platform/units.h"
 
 namespace qor::io {
 namespace {
-
-enum class LastOp { None, Read, Write };
-
-struct Conn {
-  int64_t unit = 0;
-  FILE* f = nullptr;  // sequential: the stream
-  int fd = -1;        // the descriptor (of f, or of a direct-access file)
-  std::string given;  // the name as the library gave it
-  std::string path;   // the mapped path ("" for a stream or a scratch file)
-  Form form = Form::Formatted;
-  Access access = Access::Sequential;
-  int64_t recl_bytes = 0;
-  bool preconnected = false;  // one of the three standard streams
-  bool can_read = true;
-  bool can_write = true;
-  bool regular = false;  // a regular file: may be cut, compared by inode
-  bool pending = false;  // a formatted record left open by write_partial
-  LastOp last = LastOp::None;
-  dev_t dev = 0;
-  ino_t ino = 0;
-};
 
 Conn standard_stream(int64_t unit) {
   Conn c;
@@ -61,37 +43,33 @@ Conn standard_stream(int64_t unit) {
   return c;
 }
 
-bool is_standard_unit(int64_t unit) {
-  return unit == kConsoleUnit || unit == kLastResortUnit || unit == kInputUnit;
+// The fixed place of a standard unit in the table, or -1.
+int standard_index(int64_t unit) {
+  for (int k = 0; k < 3; ++k)
+    if (UnitTable::kStandardUnits[k] == unit) return k;
+  return -1;
 }
 
-struct Table {
-  std::vector<Conn> conns;
-  size_t cache = 0;
-  // Back to the three standard streams alone; the capacity is kept, so after
-  // the first call this cannot fail.
-  void reset() {
-    conns.clear();
-    conns.reserve(16);
-    for (int64_t u : {kConsoleUnit, kLastResortUnit, kInputUnit})
-      conns.push_back(standard_stream(u));
-  }
-  Table() { reset(); }
-};
+UnitTable& table() { return platform::state().units; }
 
-Table& table() {
-  static Table* t = new Table();  // never destroyed
-  return *t;
+// Calls fn(conn) for every connection: the standard units first, then the
+// files in table order.
+template <class F>
+void for_each_conn(F&& fn) {
+  UnitTable& t = table();
+  for (Conn& c : t.standard) fn(c);
+  for (Conn& c : t.files) fn(c);
 }
 
 Conn* find(int64_t unit) {
   if (unit <= 0) return nullptr;
-  Table& t = table();
-  if (t.cache < t.conns.size() && t.conns[t.cache].unit == unit) return &t.conns[t.cache];
-  for (size_t i = 0; i < t.conns.size(); ++i)
-    if (t.conns[i].unit == unit) {
+  UnitTable& t = table();
+  if (const int k = standard_index(unit); k >= 0) return &t.standard[k];
+  if (t.cache < t.files.size() && t.files[t.cache].unit == unit) return &t.files[t.cache];
+  for (size_t i = 0; i < t.files.size(); ++i)
+    if (t.files[i].unit == unit) {
       t.cache = i;
-      return &t.conns[i];
+      return &t.files[i];
     }
   return nullptr;
 }
@@ -113,13 +91,15 @@ bool identity(const Conn& c, dev_t& dev, ino_t& ino) {
 // The unit other than `except` connected to the regular file `st`, or -1.
 int64_t unit_holding(const struct stat& st, int64_t except) {
   if (!S_ISREG(st.st_mode)) return -1;
-  for (const Conn& c : table().conns) {
+  int64_t holder = -1;
+  for_each_conn([&](const Conn& c) {
     dev_t dev;
     ino_t ino;
-    if (c.unit != except && identity(c, dev, ino) && dev == st.st_dev && ino == st.st_ino)
-      return c.unit;
-  }
-  return -1;
+    if (holder < 0 && c.unit != except && identity(c, dev, ino) && dev == st.st_dev &&
+        ino == st.st_ino)
+      holder = c.unit;
+  });
+  return holder;
 }
 
 bool write_all(int fd, const unsigned char* p, size_t n, off_t at) {
@@ -225,15 +205,15 @@ int disconnect(Conn& c, bool remove) {
 
 // Remove the entry of `unit`; a standard unit gets its stream back.
 void drop(int64_t unit) {
-  Table& t = table();
-  for (size_t i = 0; i < t.conns.size(); ++i) {
-    if (t.conns[i].unit != unit) continue;
-    if (is_standard_unit(unit)) {
-      t.conns[i] = standard_stream(unit);
-    } else {
-      if (i + 1 != t.conns.size()) t.conns[i] = std::move(t.conns.back());
-      t.conns.pop_back();
-    }
+  UnitTable& t = table();
+  if (const int k = standard_index(unit); k >= 0) {
+    t.standard[k] = standard_stream(unit);
+    return;
+  }
+  for (size_t i = 0; i < t.files.size(); ++i) {
+    if (t.files[i].unit != unit) continue;
+    if (i + 1 != t.files.size()) t.files[i] = std::move(t.files.back());
+    t.files.pop_back();
     return;
   }
 }
@@ -330,12 +310,16 @@ int open_file(int64_t unit, const OpenSpec& spec, std::string path) {
   if (Conn* standard = find(unit)) {
     *standard = std::move(c);
   } else {
-    table().conns.push_back(std::move(c));
+    table().files.push_back(std::move(c));
   }
   return 0;
 }
 
 }  // namespace
+
+UnitTable::UnitTable() noexcept {
+  for (int k = 0; k < 3; ++k) standard[k] = standard_stream(kStandardUnits[k]);
+}
 
 // ---- open, close, inquire ------------------------------------------------
 
@@ -351,7 +335,7 @@ int open(int64_t unit, const OpenSpec& spec) noexcept {
       struct stat st;
       if (::stat(path.c_str(), &st) == 0 && unit_holding(st, unit) >= 0) return kInUse;
     }
-    table().conns.reserve(table().conns.size() + 1);  // the push of open_file cannot fail
+    table().files.reserve(table().files.size() + 1);  // the push of open_file cannot fail
     if (Conn* old = find(unit)) {
       disconnect(*old, false);  // the old connection goes whatever its close reports
       drop(unit);
@@ -429,23 +413,22 @@ int write_partial(int64_t unit, CText text) noexcept {
 }
 
 namespace {
-// One record into the shared line buffer: its bytes without LF and CR.
-char* g_line = nullptr;
-size_t g_cap = 0;
-
+// One record into the line buffer of the platform state: its bytes without
+// LF and CR.
 int get_line(int64_t unit, int64_t& len) {
   Conn* c = nullptr;
   if (int st = sequential(unit, Form::Formatted, false, c)) return st;
   prepare_read(*c);
+  LineBuffer& b = platform::state().line;
   errno = 0;
-  ssize_t n = ::getline(&g_line, &g_cap, c->f);
+  ssize_t n = ::getline(&b.data, &b.cap, c->f);
   if (n < 0) {
     const bool error = std::ferror(c->f) != 0 || errno == ENOMEM;
     std::clearerr(c->f);
     return error ? kError : kEof;
   }
-  if (n > 0 && g_line[n - 1] == '\n') --n;
-  if (n > 0 && g_line[n - 1] == '\r') --n;
+  if (n > 0 && b.data[n - 1] == '\n') --n;
+  if (n > 0 && b.data[n - 1] == '\r') --n;
   len = n;
   return 0;
 }
@@ -455,7 +438,7 @@ int read_record(int64_t unit, Text field, int64_t* got) noexcept {
   int64_t n = 0;
   int st = get_line(unit, n);
   if (got != nullptr) *got = n;
-  if (st == 0) field.assign(CText(g_line, n));
+  if (st == 0) field.assign(CText(platform::state().line.data, n));
   return st;
 }
 
@@ -464,7 +447,7 @@ int read_line(int64_t unit, std::string& line) noexcept {
   int st = get_line(unit, n);
   if (st != 0) return st;
   try {
-    line.assign(g_line, static_cast<size_t>(n));
+    line.assign(platform::state().line.data, static_cast<size_t>(n));
   } catch (...) {
     return kError;
   }
@@ -650,19 +633,26 @@ int flush(int64_t unit) noexcept {
 }
 
 void flush_all() noexcept {
-  for (Conn& c : table().conns)
+  for_each_conn([](Conn& c) {
     if (c.f != nullptr && c.can_write) std::fflush(c.f);
+  });
+  std::fflush(stdout);
+  std::fflush(stderr);
+}
+
+void close_all() noexcept {
+  UnitTable& t = table();
+  for_each_conn([](Conn& c) { disconnect(c, false); });
+  for (int k = 0; k < 3; ++k) t.standard[k] = standard_stream(UnitTable::kStandardUnits[k]);
+  std::vector<Conn>().swap(t.files);
+  t.cache = 0;
   std::fflush(stdout);
   std::fflush(stderr);
 }
 
 void fatal_stop(int status) noexcept {
-  Table& t = table();
-  for (Conn& c : t.conns) disconnect(c, false);
   // Exit handlers may still write: they find the standard streams only.
-  t.reset();
-  std::fflush(stdout);
-  std::fflush(stderr);
+  close_all();
   std::exit(status >= 1 && status <= 255 ? status : 1);
 }
 

@@ -124,6 +124,12 @@ int read_direct(int64_t unit, int64_t k, void* bytes, int64_t n) noexcept;
 int flush(int64_t unit) noexcept;
 void flush_all() noexcept;
 
+// Close every unit as close() does (files flushed, an open last record of a
+// formatted file ended, nothing deleted); the standard units return to their
+// streams.  Runs at the end of the process, at a fatal stop and at a reset
+// of the platform state.
+void close_all() noexcept;
+
 // Flush and close every unit, then end the process with `status`, or with 1
 // when `status` is not in 1..255 (a stop is never reported as success).
 [[noreturn]] void fatal_stop(int status = 1) noexcept;

@@ -45,6 +45,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/boundary.h"
+#include "platform/platform_state.h"
 #include "platform/views.h"
 #include "platform/zvanalyzeqn.h"
 #include "qor/hostutil.h"
@@ -56,12 +58,11 @@ constexpr double kSupportTol = 1e-9;  // coefficients below this share of the la
 constexpr double kThreshold = 0.1;    // Markowitz pivots: share of the column's largest entry
 constexpr int64_t kSearchColumns = 4;  // Markowitz pivots: columns searched per step
 
-int64_t g_complete_limit = qor::host::kCompletePivotLimit;
-int64_t g_fill_budget = 0;  // entries; 0: the default rule of fill_budget()
+qor::host::AnalysisControls& controls() { return qor::platform::state().analysis; }
 
 // The entries the elimination may store for an input of nnz entries.
 int64_t fill_budget(int64_t nnz) {
-  if (g_fill_budget > 0) return g_fill_budget;
+  if (controls().fill_budget > 0) return controls().fill_budget;
   constexpr int64_t f = qor::host::kFillBudgetFactor;
   if (nnz <= qor::host::kFillBudgetMin / f) return qor::host::kFillBudgetMin;
   return nnz > INT64_MAX / f ? INT64_MAX : nnz * f;
@@ -328,14 +329,14 @@ int64_t find_root(std::vector<int64_t>& parent, int64_t j) {
 namespace qor::host {
 
 int64_t set_complete_pivot_limit(int64_t limit) {
-  const int64_t old = g_complete_limit;
-  g_complete_limit = limit < 0 ? kCompletePivotLimit : limit;
+  const int64_t old = controls().complete_limit;
+  controls().complete_limit = limit < 0 ? kCompletePivotLimit : limit;
   return old;
 }
 
 int64_t set_fill_budget(int64_t entries) {
-  const int64_t old = g_fill_budget;
-  g_fill_budget = entries > 0 ? entries : 0;
+  const int64_t old = controls().fill_budget;
+  controls().fill_budget = entries > 0 ? entries : 0;
   return old;
 }
 
@@ -377,8 +378,10 @@ extern "C" QOR_API void ZVANALYZEQN_ROWS_COLS(
   };
 
   // The elimination holds the matrix and its fill, up to some hundreds of
-  // megabytes: when the memory runs out first, the analysis gives no result.
-  try {
+  // megabytes: when the memory runs out first (or a size no store can hold
+  // is asked for), the analysis gives no result and the guard's line on unit
+  // 20 says why.
+  qor::guard("ZVANALYZEQN_ROWS_COLS", [&] {
     Elimination el(m, n);
     for (int64_t e = 1; e <= *NE; ++e) {
       const int64_t i = irow(e), j = icol(e);
@@ -392,7 +395,8 @@ extern "C" QOR_API void ZVANALYZEQN_ROWS_COLS(
     double tol = kRelZero * amax;
     if (cntl && cntl(4) > tol) tol = cntl(4);
     const int64_t limit = std::clamp<int64_t>(*NRANK, 0, std::min(m, n));
-    if (!el.run(limit, tol, std::max(m, n) <= g_complete_limit, fill_budget(el.stored()))) {
+    const bool complete = std::max(m, n) <= controls().complete_limit;
+    if (!el.run(limit, tol, complete, fill_budget(el.stored()))) {
       no_result();
       return;
     }
@@ -433,7 +437,5 @@ extern "C" QOR_API void ZVANALYZEQN_ROWS_COLS(
       if (iarr(j) > 0) member(next[iarr(j)]++) = j;
     *NGROUPS = groups;
     for (size_t k = 0; k < def.size(); ++k) iwork(2 * n + 1 + static_cast<int64_t>(k)) = def[k];
-  } catch (...) {  // no memory, or a size no store can hold
-    no_result();
-  }
+  }, no_result);
 }

@@ -19,10 +19,10 @@ struct Now {
 // moment while one is set).
 Now now() noexcept;
 
-// Tests: make now() return this moment until clear_fixed_now().
+// Tests: make now() return this moment until the run-time state is reset
+// (runtime::reset_state).
 void set_fixed_now(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t minute,
                    int64_t second, int64_t hundredths) noexcept;
-void clear_fixed_now() noexcept;
 
 // Platform codes whose system gives the date / the time of day.
 bool has_date_service(int64_t icmp) noexcept;
@@ -31,10 +31,6 @@ bool has_time_service(int64_t icmp) noexcept;
 // SYSDAT2K of the moment `t`: " d-MON-yyyy", or " 1-JAN-1990" when the
 // platform code (read at the call) has no date service.
 void date_text(const Now& t, Text date) noexcept;
-
-// QOR_CLOCK keeps the platform code of its first call; this makes its next
-// call read it again (tests that change the code).
-void forget_platform() noexcept;
 
 }  // namespace qor::clock
 

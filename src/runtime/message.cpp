@@ -1,5 +1,9 @@
 // The box builder and the dispatch of the shared message buffer (see
 // message.h for the layout of a box).
+//
+// A line addressed outside the 40 lines of the buffer is a defect of its
+// caller: its text is dropped, and one line on unit 20 names the line
+// number, so the loss is seen.
 #include "runtime/message.h"
 
 #include <algorithm>
@@ -7,7 +11,9 @@
 #include <string>
 
 #include "common/blocks.h"
+#include "platform/edit.h"
 #include "platform/ftext.h"
+#include "platform/units.h"
 #include "qor/messages.h"
 
 namespace qor::msg {
@@ -31,9 +37,29 @@ std::string frame_line(CText title, int64_t width, char edge, int64_t left) {
   return f;
 }
 
+namespace {
+
+// The line on unit 20 for a line outside the buffer; composed in a fixed
+// text, so it needs no memory.
+void report_outside(int64_t i) noexcept {
+  FixedText<96> line;
+  fmt::Line(line)
+      .a("Message buffer: line ")
+      .i(i, 0)
+      .a(" is outside lines 1 to ")
+      .i(kMsgLines, 0)
+      .a("; its text is lost");
+  io::write_record(io::kLastResortUnit, line.cview().trimmed());
+  io::flush(io::kLastResortUnit);
+}
+
+}  // namespace
+
 Text buffer_line(int64_t i) {
-  static char spill[kMsgWidth];  // where lines past the end of the buffer go
-  if (i < 1 || i > kMsgLines) return Text(spill, kMsgWidth);
+  if (i < 1 || i > kMsgLines) {
+    report_outside(i);
+    return Text();  // nothing can be stored in it
+  }
   return Text(QORLIN.LINE[i - 1], kMsgWidth);
 }
 
@@ -53,8 +79,9 @@ Box::Box(CText title, const BoxLayout& layout) : layout_(layout), next_(layout.f
 }
 
 Text Box::take_line() {
-  buffer_line(next_).blank();
-  return buffer_line(next_++);
+  const Text t = buffer_line(next_++);
+  t.blank();
+  return t;
 }
 
 Text Box::whole_line() { return take_line(); }

@@ -21,7 +21,8 @@
 //   qor::fmt::Line(box.line()).a("   Length :").i(n, 6);
 //   box.send("STD");
 //
-// Lines past the end of the buffer are dropped.
+// A line past the end of the buffer is dropped, and one line on unit 20
+// names it (see buffer_line).
 #ifndef QOR_RUNTIME_MESSAGE_H
 #define QOR_RUNTIME_MESSAGE_H
 
@@ -89,7 +90,9 @@ class Box {
   bool closed_ = false;
 };
 
-// Line i (1 to 40) of the message buffer.
+// Line i (1 to 40) of the message buffer.  Any other i is a defect of the
+// caller: the view is empty (nothing written to it is kept) and one line on
+// unit 20 names the line number.
 Text buffer_line(int64_t i);
 // Send the whole buffer (40 lines) to the channel list; the buffer is free
 // afterwards.

@@ -14,15 +14,13 @@
 #include "qor/console.h"
 #include "qor/symbols.h"
 #include "runtime/clock.h"
+#include "runtime/runtime_state.h"
 #include "runtime/strings.h"
 
 namespace {
 
 constexpr double kEpochDay = 2447883.0;  // Julian day number of 22 December 1989
 constexpr double kSecondsPerDay = 1440.0 * 60.0;
-
-bool g_have_platform = false;
-int64_t g_icmp = 0;
 
 // Month number of the three letters of a date text (0 when none matches).
 int64_t month_of(qor::CText name) {
@@ -35,15 +33,12 @@ int64_t month_of(qor::CText name) {
 
 }  // namespace
 
-namespace qor::clock {
-void forget_platform() noexcept { g_have_platform = false; }
-}  // namespace qor::clock
-
 extern "C" QOR_API void QOR_CLOCK(double* T) noexcept {
   *T = 0.0;
-  if (!g_have_platform) {
-    g_icmp = QOR_INT("ICMP", 4);
-    g_have_platform = true;
+  qor::runtime::RuntimeState::Clock& kept = qor::runtime::state().clock;
+  if (!kept.known) {
+    kept.icmp = QOR_INT("ICMP", 4);
+    kept.known = true;
   }
 
   const qor::clock::Now t = qor::clock::now();
@@ -54,7 +49,7 @@ extern "C" QOR_API void QOR_CLOCK(double* T) noexcept {
   const int64_t day = qor::atoi(date.sub(1, 2));
   const double days = QOR_JULIAN(&day, &month, &year) - kEpochDay;
 
-  if (qor::clock::has_time_service(g_icmp)) {
+  if (qor::clock::has_time_service(kept.icmp)) {
     // The sum is formed in single precision, each term converted first.
     const float tod = static_cast<float>(t.hour) * 3600.0f + static_cast<float>(t.minute) * 60.0f +
                       static_cast<float>(t.second) + static_cast<float>(t.hundredths) / 100.0f;

@@ -1,6 +1,7 @@
-// QOR_WRITE and QOR_WRITESZ: send the lines of a message buffer to a comma
-// list of channels (console STD, solver report OUT, active-bounds report ACT,
-// model report RPT, error channel ERR), then free the lines.
+// QOR_WRITE: send the lines of a message buffer to a comma list of channels
+// (console STD, solver report OUT, active-bounds report ACT, model report
+// RPT, error channel ERR), then free the lines; and the implementation it
+// shares with QOR_WRITESZ (qor_writesz.cpp, through qor_write.h).
 //
 // Both routines run the one implementation below: the used-line count, the
 // channel list with its unknown-channel warning, the host-history path (the
@@ -8,12 +9,17 @@
 // print-frequency test, in when the switches and units are looked up (every
 // call, or once per process apart from SCR) and in the last column sent (80,
 // or WIDTH).
+//
+// Out of memory (a text of the host's history could not be built): the
+// lines are freed as after any call, and the guard's line on unit 20 tells
+// that the message did not arrive whole.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "common/blocks.h"
+#include "platform/boundary.h"
 #include "platform/ftext.h"
 #include "platform/units.h"
 #include "platform/views.h"
@@ -22,6 +28,7 @@
 #include "qor/messages.h"
 #include "qor/symbols.h"
 #include "runtime/qor_write.h"
+#include "runtime/runtime_state.h"
 #include "runtime/strings.h"
 
 namespace {
@@ -35,35 +42,10 @@ constexpr char kCR = '\r';
 constexpr int64_t kRecordLen = 80;  // columns of a record on a unit
 constexpr int64_t kWordLen = 40;    // longest channel word read from an item
 
-// Switches and channel units, as the integer symbols give them.
-struct Settings {
-  bool exe = false;    // EXE: under the host's executive
-  int64_t zve = 0;     // ZVE: 0 progress lines end in CR in the history, else LF
-  int64_t icmp = 0;    // ICMP: platform code
-  int64_t scr = 0;     // SCR: screen switch
-  int64_t std_unit = 0;
-  int64_t err = 0;
-  int64_t out = 0;
-  int64_t act = 0;
-  int64_t rpt = 0;
-};
+using Settings = qor::runtime::WriterSettings;
 
 int64_t symbol(std::string_view name) {
   return QOR_INT(name.data(), static_cast<int64_t>(name.size()));
-}
-
-// Everything but SCR, which both routines look up at every call.
-Settings look_up_settings() {
-  Settings s;
-  s.exe = symbol("EXE") == 1;
-  s.zve = symbol("ZVE");
-  s.icmp = symbol("ICMP");
-  s.std_unit = symbol("STD");
-  s.err = symbol("ERR");
-  s.out = symbol("OUT");
-  s.act = symbol("ACT");
-  s.rpt = symbol("RPT");
-  return s;
 }
 
 // Channel words in the order they are compared.
@@ -96,14 +78,6 @@ int64_t lines_to_send(const TextArray& lines, int64_t n) {
   for (int64_t i = n; i >= 1; --i)
     if (!is_free(lines(i))) return i;
   return 1;
-}
-
-void free_lines(const TextArray& lines, int64_t n) {
-  for (int64_t i = 1; i <= n; ++i) {
-    const Text line = lines(i);
-    line.blank();
-    line.put(1, qor::kFreeMark);
-  }
 }
 
 // Columns a..b of a line (blanks beyond its end) and a terminator, as one
@@ -200,8 +174,35 @@ void next_channel_word(CText channels, int64_t start, int64_t last,
   qor::upper(word, raw);
 }
 
-// Send the used lines to each channel of the list, then free them.
-void send(CText channels, const TextArray& lines, int64_t n, const Settings& s, int64_t last) {
+}  // namespace
+
+namespace qor::runtime {
+
+// Everything but SCR, which both routines look up at every call.
+Settings look_up_writer_settings() {
+  Settings s;
+  s.exe = symbol("EXE") == 1;
+  s.zve = symbol("ZVE");
+  s.icmp = symbol("ICMP");
+  s.std_unit = symbol("STD");
+  s.err = symbol("ERR");
+  s.out = symbol("OUT");
+  s.act = symbol("ACT");
+  s.rpt = symbol("RPT");
+  return s;
+}
+
+void free_lines(const TextArray& lines, int64_t n) {
+  for (int64_t i = 1; i <= n; ++i) {
+    const Text line = lines(i);
+    line.blank();
+    line.put(1, qor::kFreeMark);
+  }
+}
+
+void write_lines(CText channels, const TextArray& lines, int64_t n, WriterSettings s,
+                 int64_t last) {
+  s.scr = symbol("SCR");
   const int64_t count = lines_to_send(lines, n);
   const int64_t ll = qor::strlenb(channels);
   for (int64_t start = 1;;) {
@@ -233,14 +234,6 @@ void send(CText channels, const TextArray& lines, int64_t n, const Settings& s, 
   free_lines(lines, n);
 }
 
-// QOR_WRITESZ's settings, looked up at its first call.
-Settings g_sized_settings;
-bool g_sized_known = false;
-
-}  // namespace
-
-namespace qor::runtime {
-void forget_writesz_settings() noexcept { g_sized_known = false; }
 }  // namespace qor::runtime
 
 extern "C" QOR_API void QOR_WRITE(const char* CHANNELS,   // in: comma list of channel words
@@ -250,29 +243,15 @@ extern "C" QOR_API void QOR_WRITE(const char* CHANNELS,   // in: comma list of c
   const int64_t n = *NLINES;
   if (n < 1) return;  // no line to send or free
   const TextArray lines(LINES, LINES_len);
-  if (QORPM3.IPRINT == 0) {
-    free_lines(lines, n);
-    return;
-  }
-  Settings s = look_up_settings();
-  s.scr = symbol("SCR");
-  send(CText(CHANNELS, CHANNELS_len), lines, n, s, kRecordLen);
-}
-
-extern "C" QOR_API void QOR_WRITESZ(const char* CHANNELS,   // in: comma list of channel words
-                                    char* LINES,            // in/out: NLINES lines, freed on return
-                                    const int64_t* NLINES,  // in
-                                    const int64_t* WIDTH,   // in: last column sent
-                                    int64_t CHANNELS_len, int64_t LINES_len) noexcept {
-  const int64_t n = *NLINES;
-  if (n < 1) return;
-  const TextArray lines(LINES, LINES_len);
-  if (!g_sized_known) {
-    g_sized_settings = look_up_settings();
-    g_sized_known = true;
-  }
-  Settings s = g_sized_settings;
-  s.scr = symbol("SCR");
-  const int64_t last = std::min(*WIDTH, lines.elen());  // never beyond the line
-  send(CText(CHANNELS, CHANNELS_len), lines, n, s, last);
+  qor::guard(
+      "QOR_WRITE",
+      [&] {
+        if (QORPM3.IPRINT == 0) {
+          qor::runtime::free_lines(lines, n);
+          return;
+        }
+        qor::runtime::write_lines(CText(CHANNELS, CHANNELS_len), lines, n,
+                                  qor::runtime::look_up_writer_settings(), kRecordLen);
+      },
+      [&] { qor::runtime::free_lines(lines, n); });
 }

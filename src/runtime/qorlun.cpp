@@ -5,21 +5,21 @@
 // leaves a unit that belongs to no slot alone.  Only the first character of
 // MODE counts, in upper case; anything else does nothing.  The unit numbers
 // are asked for at every call, so the pool follows the LUN symbols; the
-// in-use flags (-1 in use, 0 free) live for the process.  No message.
+// in-use flags (-1 in use, 0 free) live for the process in QORLUF, cleared
+// at the first call.  No message.
 #include <cstdint>
 
 #include "common/blocks.h"
 #include "platform/ftext.h"
 #include "platform/views.h"
 #include "qor/symbols.h"
+#include "runtime/runtime_state.h"
 
 namespace {
 
 constexpr int64_t kSlots = 9;
 constexpr const char* kLunNames[kSlots] = {"LUN1", "LUN2", "LUN3", "LUN4", "LUN5",
                                            "LUN6", "LUN7", "LUN8", "LUN9"};
-
-bool g_first_call = true;
 
 int64_t unit_of_slot(int64_t i) { return QOR_INT(kLunNames[i - 1], 4); }
 
@@ -29,9 +29,10 @@ extern "C" QOR_API void QORLUN(const char* MODE,  // in: "G" get, "F" free
                                int64_t* IUNIT,    // in/out: the unit
                                int64_t MODE_len) noexcept {
   const qor::Vec<int64_t> in_use(QORLUF.LUNUSE);
-  if (g_first_call) {
+  bool& started = qor::runtime::state().lun_pool_started;
+  if (!started) {
     for (int64_t i = 1; i <= kSlots; ++i) in_use(i) = 0;
-    g_first_call = false;
+    started = true;
   }
 
   const char mode = qor::CText(MODE, MODE_len).ch(1);

@@ -1,4 +1,5 @@
-// XTRACT and QOR_EXTRACT: where the directory part of a path ends.
+// XTRACT: where the directory part of a path ends (and split_path, its C++
+// form).
 //
 // The user symbols of the path are replaced first, into a working text large
 // enough for the path and every value, so nothing is cut on the way.  Then
@@ -124,23 +125,5 @@ extern "C" QOR_API void XTRACT(char* PATH,     // in/out: the path, its user sym
       break;
     default:
       break;
-  }
-}
-
-extern "C" QOR_API void QOR_EXTRACT(char* PATH,     // in/out: the path, as XTRACT leaves it
-                                    char* DIR,      // out: the directory, delimiter included
-                                    char* NAME,     // out: the rest of the path
-                                    int64_t* IERR,  // in/out: as XTRACT leaves it
-                                    int64_t PATH_len, int64_t DIR_len, int64_t NAME_len) noexcept {
-  int64_t ipos = 0;
-  XTRACT(PATH, &ipos, IERR, PATH_len);
-  const CText path(PATH, PATH_len);
-  const Text dir(DIR, DIR_len), name(NAME, NAME_len);
-  if (ipos < 1) {
-    dir.blank();
-    name = path;
-  } else {
-    dir = path.sub(1, ipos);
-    name = path.from(ipos + 1);
   }
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/hostutil.h"
+#include "platform/platform_state.h"
 #include "platform/units.h"
 #include "qor/hostutil.h"
 
@@ -189,19 +190,19 @@ TEST_F(HostShareOpenew, FlushWritesOutBeforeClose) {
 // ------------------------------------------------------------ interrupts
 
 TEST(HostInterrupt, ScriptedCodesComeOneAPoll) {
-  qor::host::clear_interrupts();
+  qor::platform::reset_state();
   EXPECT_EQ(ZVKSIGNAL_CTRLC_PRESSED_F(), 0);
   for (int64_t code : {2, 3, -4, 0, 9}) qor::host::push_interrupt_code(code);
   std::vector<int64_t> got;
   for (int i = 0; i < 6; ++i) got.push_back(ZVKSIGNAL_CTRLC_PRESSED_F());
   EXPECT_EQ(got, (std::vector<int64_t>{2, 3, -4, 0, 9, 0}));
   qor::host::push_interrupt_code(2);
-  qor::host::clear_interrupts();
+  qor::platform::reset_state();
   EXPECT_EQ(ZVKSIGNAL_CTRLC_PRESSED_F(), 0);
 }
 
 TEST(HostInterrupt, SigintIsReportedOnceAsAnAbort) {
-  qor::host::clear_interrupts();
+  qor::platform::reset_state();
   ASSERT_TRUE(qor::host::install_interrupt_handler());
   ASSERT_TRUE(qor::host::install_interrupt_handler());  // a second call keeps the first
   qor::host::push_interrupt_code(3);
@@ -221,7 +222,7 @@ TEST(HostInterrupt, SigintIsReportedOnceAsAnAbort) {
 // -------------------------------------------------------- units of measure
 
 TEST(HostUom, IdentityUnlessTheTableSaysOtherwise) {
-  qor::host::clear_uom_table();
+  qor::platform::reset_state();
   EXPECT_TRUE(qor::host::set_uom_entry(4, 2, 5.0 / 9.0, 255.372222, "DEG F"));
   EXPECT_TRUE(qor::host::set_uom_entry(9, 1, 1e5, 0.0, std::string(40, 'L')));
   EXPECT_FALSE(qor::host::set_uom_entry(4, 3, 0.0, 0.0, "ZERO"));
@@ -250,7 +251,7 @@ TEST(HostUom, IdentityUnlessTheTableSaysOtherwise) {
     EXPECT_EQ(std::string(label, 32), c.label) << c.qty << "/" << c.unit;
     EXPECT_EQ(label[32], 'x') << "wrote past the label";
   }
-  qor::host::clear_uom_table();
+  qor::platform::reset_state();
   const int64_t qty = 4, unit = 2;
   double factor = 0.0, offset = 1.0;
   char label[32];

@@ -11,6 +11,7 @@
 #include "common/blocks.h"
 #include "qor/console.h"
 #include "runtime/clock.h"
+#include "runtime/runtime_state.h"
 
 namespace {
 
@@ -29,16 +30,22 @@ class Clock : public ::testing::Test {
     platform(12);
   }
   void TearDown() override {
-    qor::clock::clear_fixed_now();
-    qor::clock::forget_platform();
+    qor::runtime::reset_state();
     QORMON = saved_mon_;
     QORCMP = saved_cmp_;
   }
-  static void platform(int64_t icmp) {
+  // A new platform code, read afresh by the routines that keep it; the
+  // moment fixed so far stays.
+  void platform(int64_t icmp) {
     QORCMP.ICMP = icmp;
-    qor::clock::forget_platform();
+    qor::runtime::reset_state();
+    if (fixed_) at(moment_);
   }
-  static void at(const Moment& m) { qor::clock::set_fixed_now(m.y, m.mo, m.d, m.h, m.mi, m.s, m.hs); }
+  void at(const Moment& m) {
+    moment_ = m;
+    fixed_ = true;
+    qor::clock::set_fixed_now(m.y, m.mo, m.d, m.h, m.mi, m.s, m.hs);
+  }
   static double clock() {
     double t = -1.0;
     QOR_CLOCK(&t);
@@ -63,6 +70,8 @@ class Clock : public ::testing::Test {
  private:
   QORMON_block saved_mon_{};
   QORCMP_block saved_cmp_{};
+  Moment moment_{};
+  bool fixed_ = false;
 };
 
 double julian(int64_t d, int64_t m, int64_t y) { return QOR_JULIAN(&d, &m, &y); }

@@ -23,7 +23,7 @@
 #include "qor/blocks.h"
 #include "qor/hostutil.h"
 #include "qor/messages.h"
-#include "runtime/qor_write.h"
+#include "runtime/runtime_state.h"
 
 namespace qor_test {
 
@@ -66,7 +66,7 @@ class MessageChannels : public ::testing::Test {
     }
     history_.clear();
     qor::host::set_history_capture(&history_);
-    qor::runtime::forget_writesz_settings();
+    qor::runtime::reset_state();
   }
 
   void TearDown() override {
@@ -83,7 +83,7 @@ class MessageChannels : public ::testing::Test {
     QORPM3 = saved_.pm3;
     QANT_FLES = saved_.fles;
     QORLIN = saved_.lin;
-    qor::runtime::forget_writesz_settings();
+    qor::runtime::reset_state();
   }
 
   // ---- the buffer

@@ -348,7 +348,7 @@ TEST_F(MessageChannels, WritesizeWidths) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    qor::runtime::forget_writesz_settings();
+    qor::runtime::reset_state();
     QOREXE.LEXEC = c.exe ? -1 : 0;
     QORSCREEN.SCR = c.scr;
     history_.clear();
@@ -382,7 +382,7 @@ TEST_F(MessageChannels, WritesizeUnknownChannelAndListRules) {
   EXPECT_EQ(records(kOut), (Records{kUnitError, "LOG", pad(" line")}));
   EXPECT_TRUE(records(kAct).empty());
 
-  qor::runtime::forget_writesz_settings();
+  qor::runtime::reset_state();
   QOREXE.LEXEC = -1;
   put(1, " line");
   writesz("LOG", 90);
