@@ -579,6 +579,31 @@ TEST_F(Units, FatalStopFlushesAndClosesEveryUnitFirst) {
   }
 }
 
+// The end of the process closes every unit as a fatal stop does: the open
+// record of a file gets its line end, which the C library's own flush at
+// exit would not give.  An exit handler of the program that runs before
+// that still finds its units connected.
+TEST_F(Units, TheEndOfTheProcessClosesEveryUnit) {
+  const std::string p = path("exit.txt");
+  static std::string late;  // the handler's file, kept where the handler can see it
+  late = path("late.txt");
+  EXPECT_EXIT(
+      {
+        io::open(11, spec_for(p));
+        io::write_record(11, "buffered line");
+        io::write_partial(11, "open record");
+        io::open(12, spec_for(late));
+        std::atexit([] {
+          io::write_record(12, "from an exit handler");
+          io::write_record(io::kLastResortUnit, "last resort from the handler");
+        });
+        std::exit(4);
+      },
+      ::testing::ExitedWithCode(4), "last resort from the handler");
+  EXPECT_EQ(slurp(p), "buffered line\nopen record\n");
+  EXPECT_EQ(slurp(late), "from an exit handler\n");
+}
+
 TEST_F(Units, ConsoleSharesStdout) {
   const std::string out = path("stdout.txt");
   EXPECT_EXIT(

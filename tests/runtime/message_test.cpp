@@ -140,14 +140,48 @@ TEST_F(MessageChannels, BoxFieldsClosingWidthAndFirstLine) {
                            }));
 }
 
+// What unit 20 says of a line outside the buffer.
+std::string outside_line(int64_t i) {
+  return "Message buffer: line " + std::to_string(i) +
+         " is outside lines 1 to 40; its text is lost\n";
+}
+
 TEST_F(MessageChannels, BoxLongerThanTheBufferIsCutAtLine40) {
+  testing::internal::CaptureStderr();
   msg::Box box(msg::kError);
   for (int k = 1; k <= 50; ++k) box.text("line " + std::to_string(k));
   box.send("OUT");
+  const std::string err = testing::internal::GetCapturedStderr();
   const Records got = records(kOut);
   ASSERT_EQ(got.size(), 40u);
   EXPECT_EQ(got[39], pad(std::string(17, ' ') + "line 37"));
   EXPECT_TRUE(buffer_is_free());
+  // Lines 41 to 55 (the last texts, the blank and the closing frame) are
+  // lost, and each is named once.
+  std::string expect;
+  for (int64_t i = 41; i <= 55; ++i) expect += outside_line(i);
+  EXPECT_EQ(err, expect);
+}
+
+TEST_F(MessageChannels, ALineOutsideTheBufferIsNamedAndKeepsNothing) {
+  const int64_t lines[] = {0, -1, 41, 1000};
+  for (int64_t i : lines) {
+    free_buffer();
+    testing::internal::CaptureStderr();
+    const qor::Text t = msg::buffer_line(i);
+    t = "lost text";
+    qor::fmt::Line(t).a("lost too");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(t.len(), 0) << i;
+    EXPECT_EQ(err, outside_line(i)) << i;
+    EXPECT_TRUE(buffer_is_free()) << i;
+  }
+  testing::internal::CaptureStderr();
+  msg::buffer_line(1) = " first";
+  msg::buffer_line(40) = " last";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(std::string(QORLIN.LINE[0], 6), " first");
+  EXPECT_EQ(std::string(QORLIN.LINE[39], 5), " last");
 }
 
 TEST_F(MessageChannels, SendAndClearTheWholeBuffer) {
