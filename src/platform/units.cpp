@@ -356,25 +356,17 @@ int close(int64_t unit, bool remove) noexcept {
 
 bool is_open(int64_t unit) noexcept { return find(unit) != nullptr; }
 
-bool file_exists(std::string_view name) noexcept {
-  try {
-    std::string p = map_path(name);
-    struct stat st;
-    return !p.empty() && ::stat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-  } catch (...) {
-    return false;
-  }
+bool file_exists(std::string_view name) {
+  const std::string p = map_path(name);
+  struct stat st;
+  return !p.empty() && ::stat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-int64_t unit_of_file(std::string_view name) noexcept {
-  try {
-    std::string p = map_path(name);
-    struct stat st;
-    if (p.empty() || ::stat(p.c_str(), &st) != 0) return -1;
-    return unit_holding(st, 0);
-  } catch (...) {
-    return -1;
-  }
+int64_t unit_of_file(std::string_view name) {
+  const std::string p = map_path(name);
+  struct stat st;
+  if (p.empty() || ::stat(p.c_str(), &st) != 0) return -1;
+  return unit_holding(st, 0);
 }
 
 namespace {

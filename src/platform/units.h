@@ -80,10 +80,13 @@ int open(int64_t unit, const OpenSpec& spec) noexcept;
 int close(int64_t unit, bool remove = false) noexcept;
 
 bool is_open(int64_t unit) noexcept;
-// Whether the named file exists (a directory does not count).
-bool file_exists(std::string_view name) noexcept;
-// Unit connected to the named regular file (compared by device and inode), or -1.
-int64_t unit_of_file(std::string_view name) noexcept;
+// Whether the named file exists (a directory does not count).  The name is
+// mapped first, which takes memory: std::bad_alloc reaches the caller, who
+// cannot tell "no" from "could not look".
+bool file_exists(std::string_view name);
+// Unit connected to the named regular file (compared by device and inode),
+// or -1.  As file_exists, std::bad_alloc reaches the caller.
+int64_t unit_of_file(std::string_view name);
 // "SEQUENTIAL" / "DIRECT" / "FORMATTED" / "UNFORMATTED", or "UNDEFINED".
 std::string access_of_unit(int64_t unit);
 std::string form_of_unit(int64_t unit);

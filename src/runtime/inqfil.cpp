@@ -2,9 +2,11 @@
 //
 // The file name is taken as OPNFIL takes it: the first 80 characters with
 // the user symbols replaced.  A name that reaches beyond 80 characters is
-// not found; one whose substitution fails gives IERR 1.
+// not found; one whose substitution fails gives IERR 1, and so does running
+// out of memory while the file is looked for (IVAL false).
 #include <cstdint>
 
+#include "platform/boundary.h"
 #include "platform/ftext.h"
 #include "platform/units.h"
 #include "platform/views.h"
@@ -36,7 +38,12 @@ extern "C" QOR_API void INQFIL(const int64_t* IUNIT,  // in: the unit (IMODE 2)
   *IERR = 0;
   *IVAL = 0;
   switch (*IMODE) {
-    case 1: *IVAL = qor::logical(fits && qor::io::file_exists(work.cview().trimmed().sv())); break;
+    case 1:
+      qor::guard(
+          "INQFIL",
+          [&] { *IVAL = qor::logical(fits && qor::io::file_exists(work.cview().trimmed().sv())); },
+          [&] { *IERR = 1; });
+      break;
     case 2: *IVAL = qor::logical(qor::io::is_open(*IUNIT)); break;
     default: *IERR = 1; break;
   }

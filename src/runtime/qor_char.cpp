@@ -10,11 +10,13 @@
 // (its first LPRBNM-1 characters) after replacing its user symbols; the
 // shared texts themselves are never rewritten, and the substituted copy is
 // as long as it needs to be.  MCUR, the name part, is at most 80 characters.
+// A name that is no symbol gives "???"; so does running out of memory.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "common/blocks.h"
+#include "platform/boundary.h"
 #include "platform/ftext.h"
 #include "runtime/files.h"
 #include "runtime/strings.h"
@@ -106,7 +108,7 @@ extern "C" QOR_API void QOR_CHAR(char* RES, int64_t RES_len,  // out: the symbol
   }
   for (const Entry& e : kTable) {
     if (qor::text_eq(key.cview().sub(1, e.n), CText(e.name))) {
-      res = CText(value_of(e.sym));
+      qor::guard("QOR_CHAR", [&] { res = CText(value_of(e.sym)); }, [&] { res = "???"; });
       return;
     }
   }

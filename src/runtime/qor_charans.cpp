@@ -13,8 +13,8 @@
 // At the end of the input "End of input.  Program exit." is written on the
 // console unit and the process stops: every unit is flushed and closed and
 // the exit status is not zero.  Other input errors read as a blank answer.
+// The prompt goes out in pieces, so nothing here takes memory.
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "platform/edit.h"
@@ -38,16 +38,16 @@ bool console_keeps_line_open() {
   return len >= 3 && text_eq(layout.sub(len - 2, len), CText(",$)"));
 }
 
-// " " + the prompt + " [" + the default + "] : ".
-std::string prompt_line(CText prompt, CText dflt) {
+// " " + the prompt + " [" + the default + "] : " on the console, the line
+// left open or ended.
+void prompt_line(int64_t console, CText prompt, CText dflt, bool keep_open) {
   const int64_t lp = qor::strlenb(prompt);
   const int64_t ld = qor::strlenb(dflt);
-  const std::string_view p = lp > 0 ? prompt.sub(1, lp).sv() : std::string_view("Enter string");
-  const std::string_view d = ld > 0 ? dflt.sub(1, ld).sv() : std::string_view(" ");
-  std::string s;
-  s.reserve(p.size() + d.size() + 7);
-  s.append(" ").append(p).append(" [").append(d).append("] : ");
-  return s;
+  const CText p = lp > 0 ? prompt.sub(1, lp) : CText("Enter string");
+  const CText d = ld > 0 ? dflt.sub(1, ld) : CText(" ");
+  for (const CText piece : {CText(" "), p, CText(" ["), d, CText("] : ")})
+    qor::io::write_partial(console, piece);
+  if (!keep_open) qor::io::write_record(console, CText());
 }
 
 [[noreturn]] void end_of_input(int64_t console) {
@@ -67,16 +67,7 @@ extern "C" QOR_API void QOR_CHARANS(char* RES, int64_t RES_len,  // out: the ans
   const CText dflt(DEFAULT, DEFAULT_len);
   const int64_t console = QOR_INT("STD", 3);
 
-  std::string text;
-  try {
-    text = prompt_line(prompt, dflt);
-  } catch (...) {
-    text.clear();  // no memory for the prompt: ask without it
-  }
-  if (console_keeps_line_open())
-    qor::io::write_partial(console, text);
-  else
-    qor::io::write_record(console, text);
+  prompt_line(console, prompt, dflt, console_keeps_line_open());
 
   qor::FixedText<kAnswerLen> answer;
   if (qor::io::read_record(qor::io::kInputUnit, answer) == qor::io::kEof) end_of_input(console);

@@ -8,10 +8,12 @@
 //      visible character, PART2 left-trimmed; the case of the parts is kept.
 //      A join longer than WHOLE leaves WHOLE unchanged and gives IERR -1.
 // The mode is the first visible character of CMODE, in either case; another
-// mode gives IERR -1.  On success IERR stays as the caller set it.
+// mode gives IERR -1.  On success IERR stays as the caller set it.  Out of
+// memory: IERR -1, WHOLE and the parts as far as they were written.
 #include <cstdint>
 #include <string>
 
+#include "platform/boundary.h"
 #include "platform/ftext.h"
 #include "qor/files.h"
 #include "runtime/strings.h"
@@ -24,21 +26,9 @@ qor::CText visible(qor::CText s) {
   return first == 0 ? qor::CText() : s.sub(first, qor::strlenb(s));
 }
 
-}  // namespace
-
-extern "C" QOR_API void QOR_ELEMENT(char* WHOLE,        // in/out: the whole text
-                                    char* PART1,        // in/out: the part before the separator
-                                    char* PART2,        // in/out: the part after it
-                                    const char* SEP,    // in: SEP(1) is the separator
-                                    const char* CMODE,  // in: S split, J join
-                                    int64_t* IERR,      // out: -1 on failure, else as set
-                                    int64_t WHOLE_len, int64_t PART1_len, int64_t PART2_len,
-                                    int64_t SEP_len, int64_t CMODE_len) noexcept {
-  const qor::Text whole(WHOLE, WHOLE_len), part1(PART1, PART1_len), part2(PART2, PART2_len);
-  const char sep = qor::CText(SEP, SEP_len).ch(1);
-  const qor::CText cmode(CMODE, CMODE_len);
-  const char mode = cmode.ch(qor::nextc(cmode, 1));
-
+// The split or the join of QOR_ELEMENT.
+void element(qor::Text whole, qor::Text part1, qor::Text part2, char sep, char mode,
+             int64_t* IERR) {
   if (mode == 'S' || mode == 's') {
     std::string w(static_cast<size_t>(whole.len()), ' ');
     const qor::Text wt(w.data(), whole.len());
@@ -63,4 +53,23 @@ extern "C" QOR_API void QOR_ELEMENT(char* WHOLE,        // in/out: the whole tex
   } else {
     *IERR = -1;
   }
+}
+
+}  // namespace
+
+extern "C" QOR_API void QOR_ELEMENT(char* WHOLE,        // in/out: the whole text
+                                    char* PART1,        // in/out: the part before the separator
+                                    char* PART2,        // in/out: the part after it
+                                    const char* SEP,    // in: SEP(1) is the separator
+                                    const char* CMODE,  // in: S split, J join
+                                    int64_t* IERR,      // out: -1 on failure, else as set
+                                    int64_t WHOLE_len, int64_t PART1_len, int64_t PART2_len,
+                                    int64_t SEP_len, int64_t CMODE_len) noexcept {
+  const qor::Text whole(WHOLE, WHOLE_len), part1(PART1, PART1_len), part2(PART2, PART2_len);
+  const char sep = qor::CText(SEP, SEP_len).ch(1);
+  const qor::CText cmode(CMODE, CMODE_len);
+  const char mode = cmode.ch(qor::nextc(cmode, 1));
+
+  qor::guard("QOR_ELEMENT", [&] { element(whole, part1, part2, sep, mode, IERR); },
+             [&] { *IERR = -1; });
 }

@@ -5,10 +5,12 @@
 // blanks, and a period and the extension follow the base name's last
 // visible character when the extension's first character is not a blank.
 // A name longer than 80 characters, or than FNAME, is never cut: FNAME is
-// then blank, which no open accepts and no inquiry finds.
+// then blank, which no open accepts and no inquiry finds.  Out of memory
+// gives the same blank FNAME.
 #include <cstdint>
 #include <string>
 
+#include "platform/boundary.h"
 #include "platform/ftext.h"
 #include "runtime/files.h"
 #include "runtime/strings.h"
@@ -38,11 +40,16 @@ extern "C" QOR_API void QOR_FILENAME(const char* DIR,   // in: directory with it
                                      int64_t DIR_len, int64_t NAME_len, int64_t EXT_len,
                                      int64_t FNAME_len) noexcept {
   const qor::Text fname(FNAME, FNAME_len);
-  const std::string f = qor::file_name(qor::CText(DIR, DIR_len), qor::CText(NAME, NAME_len),
-                                       qor::CText(EXT, EXT_len));
-  const auto n = static_cast<int64_t>(f.size());
-  if (n > qor::kFileNameLen || n > fname.len())
-    fname.blank();
-  else
-    fname = qor::CText(f);
+  qor::guard(
+      "QOR_FILENAME",
+      [&] {
+        const std::string f = qor::file_name(qor::CText(DIR, DIR_len), qor::CText(NAME, NAME_len),
+                                             qor::CText(EXT, EXT_len));
+        const auto n = static_cast<int64_t>(f.size());
+        if (n > qor::kFileNameLen || n > fname.len())
+          fname.blank();
+        else
+          fname = qor::CText(f);
+      },
+      [&] { fname.blank(); });
 }

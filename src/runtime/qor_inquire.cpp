@@ -8,10 +8,12 @@
 //   FORM    CVAL: FORMATTED, UNFORMATTED or UNDEFINED, likewise
 // The file is DIR+NAME+EXT with its user symbols replaced.  A name longer
 // than 80 characters, or one whose substitution fails (its box is written),
-// names no file: it does not exist and no unit holds it.
+// names no file: it does not exist and no unit holds it.  Out of memory:
+// IERR 1, IVAL false, and for NUMBER an IUNIT of -1.
 #include <cstdint>
 #include <string>
 
+#include "platform/boundary.h"
 #include "platform/ftext.h"
 #include "platform/units.h"
 #include "platform/views.h"
@@ -33,6 +35,34 @@ constexpr Entry kQuestions[] = {
     {"EXIST", Question::Exist},   {"OPENED", Question::Opened}, {"NUMBER", Question::Number},
     {"ACCESS", Question::Access}, {"FORM", Question::Form},
 };
+
+// The answer to `q` about the unit or the file (empty when it names none).
+void answer(Question q, int64_t* IUNIT, const std::string& file, qor::Text cval, int64_t* IVAL) {
+  switch (q) {
+    case Question::Exist: *IVAL = qor::logical(!file.empty() && qor::io::file_exists(file)); break;
+    case Question::Opened: *IVAL = qor::logical(qor::io::is_open(*IUNIT)); break;
+    case Question::Number: *IUNIT = file.empty() ? -1 : qor::io::unit_of_file(file); break;
+    case Question::Access:
+      cval = CText(*IUNIT >= 1 ? qor::io::access_of_unit(*IUNIT)
+                               : file.empty() ? std::string("UNDEFINED") : qor::io::access_of_file(file));
+      break;
+    case Question::Form:
+      cval = CText(*IUNIT >= 1 ? qor::io::form_of_unit(*IUNIT)
+                               : file.empty() ? std::string("UNDEFINED") : qor::io::form_of_file(file));
+      break;
+  }
+}
+
+// The file of DIR+NAME+EXT, its user symbols replaced; empty when it names
+// none.
+std::string file_of(CText dir, CText name, CText ext) {
+  const std::string built = qor::file_name(dir, name, ext);
+  qor::FixedText<qor::kFileNameLen> fname;
+  int64_t nerr = 0;
+  if (static_cast<int64_t>(built.size()) <= qor::kFileNameLen)
+    qor::symbol(CText(built), fname.view(), nerr);
+  return nerr == 0 ? fname.cview().trimmed().str() : std::string();
+}
 
 }  // namespace
 
@@ -66,30 +96,19 @@ extern "C" QOR_API void QOR_INQUIRE(int64_t* IUNIT,     // in: the unit; out for
     return;
   }
 
-  // The file: empty when it names none.
-  std::string file;
-  if (question->q != Question::Opened) {
-    const std::string built =
-        qor::file_name(CText(DIR, DIR_len), CText(NAME, NAME_len), CText(EXT, EXT_len));
-    qor::FixedText<qor::kFileNameLen> fname;
-    int64_t nerr = 0;
-    if (static_cast<int64_t>(built.size()) <= qor::kFileNameLen)
-      qor::symbol(CText(built), fname.view(), nerr);
-    if (nerr == 0) file = fname.cview().trimmed().str();
-  }
-
-  const qor::Text cval(CVAL, CVAL_len);
-  switch (question->q) {
-    case Question::Exist: *IVAL = qor::logical(!file.empty() && qor::io::file_exists(file)); break;
-    case Question::Opened: *IVAL = qor::logical(qor::io::is_open(*IUNIT)); break;
-    case Question::Number: *IUNIT = file.empty() ? -1 : qor::io::unit_of_file(file); break;
-    case Question::Access:
-      cval = CText(*IUNIT >= 1 ? qor::io::access_of_unit(*IUNIT)
-                               : file.empty() ? std::string("UNDEFINED") : qor::io::access_of_file(file));
-      break;
-    case Question::Form:
-      cval = CText(*IUNIT >= 1 ? qor::io::form_of_unit(*IUNIT)
-                               : file.empty() ? std::string("UNDEFINED") : qor::io::form_of_file(file));
-      break;
-  }
+  const Question q = question->q;
+  qor::guard(
+      "QOR_INQUIRE",
+      [&] {
+        const std::string file = q == Question::Opened
+                                     ? std::string()
+                                     : file_of(CText(DIR, DIR_len), CText(NAME, NAME_len),
+                                               CText(EXT, EXT_len));
+        answer(q, IUNIT, file, qor::Text(CVAL, CVAL_len), IVAL);
+      },
+      [&] {
+        *IERR = 1;
+        *IVAL = 0;
+        if (q == Question::Number) *IUNIT = -1;
+      });
 }

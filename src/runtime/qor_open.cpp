@@ -7,10 +7,12 @@
 // is the one returned.  With no failure the file is opened: sequential files
 // through the primitive of OPNFIL (user symbols replaced in the name, APPEND
 // positioned after the last record), direct-access files through
-// QOR_OPNDIR.  A name longer than 80 characters is not opened (IERR 1).
+// QOR_OPNDIR.  A name longer than 80 characters is not opened (IERR 1).  Out
+// of memory opens nothing: IERR 1, or the code of a bad field found before.
 #include <cstdint>
 #include <string>
 
+#include "platform/boundary.h"
 #include "platform/edit.h"
 #include "platform/ftext.h"
 #include "qor/files.h"
@@ -72,28 +74,18 @@ int64_t take(Request& r, const qor::OptionField& f) {
   return whole && qor::accepts(*k, v.cview()) ? 0 : k->code;
 }
 
-}  // namespace
-
-extern "C" QOR_API void QOR_OPEN(const int64_t* IUNIT,  // in: the unit to connect
-                                 const char* DIR,       // in: directory with its delimiter, or blank
-                                 const char* NAME,      // in: base name
-                                 const char* EXT,       // in: extension, blank for none
-                                 const char* OPTS,      // in: option string
-                                 int64_t* IERR,         // out: 0, 1, 2, or the code of a bad field
-                                 int64_t DIR_len, int64_t NAME_len, int64_t EXT_len,
-                                 int64_t OPTS_len) noexcept {
-  *IERR = 0;
-  const std::string fname =
-      qor::file_name(CText(DIR, DIR_len), CText(NAME, NAME_len), CText(EXT, EXT_len));
+// The option string read into a request, then the file opened.
+void open_file(const int64_t* IUNIT, CText dir, CText name, CText ext, CText opts,
+               int64_t* IERR) {
+  const std::string fname = qor::file_name(dir, name, ext);
   Request r;
-  qor::for_each_option(
-      CText(OPTS, OPTS_len), qor::FieldForm::Buffer, [&](const qor::OptionField& f) {
-        const int64_t code = take(r, f);
-        if (code == 0) return;
-        *IERR = code;
-        const qor::OptionKeyword* k = qor::find_option(f.keyword.cview(), false);
-        option_box(CText(fname), k != nullptr ? k->message : qor::kUnknownOption, f.field);
-      });
+  qor::for_each_option(opts, qor::FieldForm::Buffer, [&](const qor::OptionField& f) {
+    const int64_t code = take(r, f);
+    if (code == 0) return;
+    *IERR = code;
+    const qor::OptionKeyword* k = qor::find_option(f.keyword.cview(), false);
+    option_box(CText(fname), k != nullptr ? k->message : qor::kUnknownOption, f.field);
+  });
   if (*IERR > 0) return;
 
   const auto l = static_cast<int64_t>(fname.size());
@@ -110,4 +102,26 @@ extern "C" QOR_API void QOR_OPEN(const int64_t* IUNIT,  // in: the unit to conne
     QOR_OPNDIR(IUNIT, f80.c, &lfn, r.status.c, &r.recl, r.action.c, IERR, f80.size(),
                r.status.size(), r.action.size());
   }
+}
+
+}  // namespace
+
+extern "C" QOR_API void QOR_OPEN(const int64_t* IUNIT,  // in: the unit to connect
+                                 const char* DIR,       // in: directory with its delimiter, or blank
+                                 const char* NAME,      // in: base name
+                                 const char* EXT,       // in: extension, blank for none
+                                 const char* OPTS,      // in: option string
+                                 int64_t* IERR,         // out: 0, 1, 2, or the code of a bad field
+                                 int64_t DIR_len, int64_t NAME_len, int64_t EXT_len,
+                                 int64_t OPTS_len) noexcept {
+  *IERR = 0;
+  qor::guard(
+      "QOR_OPEN",
+      [&] {
+        open_file(IUNIT, CText(DIR, DIR_len), CText(NAME, NAME_len), CText(EXT, EXT_len),
+                  CText(OPTS, OPTS_len), IERR);
+      },
+      [&] {
+        if (*IERR <= 0) *IERR = 1;  // a bad field keeps its code
+      });
 }

@@ -11,11 +11,14 @@
 //
 // Nothing visible is ever dropped silently: a value that would end past the
 // output raises NERR and writes the overflow box, and a copied stretch cut
-// at the end of the output raises NERR without a box.
+// at the end of the output raises NERR without a box.  Out of memory (the
+// box could not be composed): NERR raised as for the overflow, the output as
+// far as it was written.
 #include <algorithm>
 #include <cstdint>
 
 #include "common/blocks.h"
+#include "platform/boundary.h"
 #include "platform/edit.h"
 #include "platform/ftext.h"
 #include "runtime/files.h"
@@ -71,18 +74,14 @@ void overflow_box(CText strin, int64_t lin, int64_t out_len, int64_t needed) {
   box.send("STD,OUT");
 }
 
-}  // namespace
-
-extern "C" QOR_API void QOR_SYMBOL(const char* STRIN,  // in: the text
-                                   char* STROUT,       // out: the text with symbols replaced
-                                   int64_t* NERR,      // in/out: raised when it does not fit
-                                   int64_t STRIN_len, int64_t STROUT_len) noexcept {
-  const CText in(STRIN, STRIN_len);
-  Output o{Text(STROUT, STROUT_len)};
+// `in` into `out` with its references replaced; 1 when something did not
+// fit (the overflow box written for a value), else 0.
+int64_t substitute(CText in, Text out) {
+  Output o{out};
   o.out.blank();
   const int64_t lin = qor::strlenb(in);
   int64_t p = qor::nextc(in, 1);
-  if (p == 0) return;
+  if (p == 0) return 0;
 
   while (p <= lin) {
     const int64_t k1 = qor::qindex(in.sub(p, lin), "%");
@@ -106,13 +105,25 @@ extern "C" QOR_API void QOR_SYMBOL(const char* STRIN,  // in: the text
     } else {
       o.copy(in.sub(p, open - 1));
       if (o.pos + value.len() > o.out.len()) {
-        *NERR += 1;
         overflow_box(in, lin, o.out.len(), o.pos + value.len());
-        return;
+        return 1;
       }
       o.copy(value);
     }
     p = close + 1;
   }
-  if (o.cut) *NERR += 1;
+  return o.cut ? 1 : 0;
+}
+
+}  // namespace
+
+extern "C" QOR_API void QOR_SYMBOL(const char* STRIN,  // in: the text
+                                   char* STROUT,       // out: the text with symbols replaced
+                                   int64_t* NERR,      // in/out: raised when it does not fit
+                                   int64_t STRIN_len, int64_t STROUT_len) noexcept {
+  const int64_t counted = *NERR;
+  qor::guard(
+      "QOR_SYMBOL",
+      [&] { *NERR = counted + substitute(CText(STRIN, STRIN_len), Text(STROUT, STROUT_len)); },
+      [&] { *NERR = counted + 1; });
 }

@@ -11,11 +11,12 @@
 //
 // XTRACT writes the substituted path back into PATH only when it fits; a
 // path whose substitution does not fit is refused with the first box and
-// left as it was.
+// left as it was.  Out of memory: refused (IERR -1), PATH as it was.
 #include <cstdint>
 #include <string>
 
 #include "common/blocks.h"
+#include "platform/boundary.h"
 #include "platform/ftext.h"
 #include "runtime/files.h"
 #include "runtime/message.h"
@@ -104,26 +105,31 @@ extern "C" QOR_API void XTRACT(char* PATH,     // in/out: the path, its user sym
                                int64_t PATH_len) noexcept {
   const Text path(PATH, PATH_len);
   *IPOS = 0;
-  PathSplit s = qor::split_path(path);
-  if (s.state == PathSplit::State::Untranslated) {
-    *IERR = -1;
-    return;
-  }
-  if (static_cast<int64_t>(s.text.size()) > path.len()) {  // the substituted path does not fit
-    untranslated_box(path);
-    *IERR = -1;
-    return;
-  }
-  path = CText(s.text);
-  switch (s.state) {
-    case PathSplit::State::Directory:
-      *IERR = 0;
-      *IPOS = s.ipos;
-      break;
-    case PathSplit::State::Refused:
-      *IERR = -1;
-      break;
-    default:
-      break;
-  }
+  qor::guard(
+      "XTRACT",
+      [&] {
+        PathSplit s = qor::split_path(path);
+        if (s.state == PathSplit::State::Untranslated) {
+          *IERR = -1;
+          return;
+        }
+        if (static_cast<int64_t>(s.text.size()) > path.len()) {  // the substituted path does not fit
+          untranslated_box(path);
+          *IERR = -1;
+          return;
+        }
+        path = CText(s.text);
+        switch (s.state) {
+          case PathSplit::State::Directory:
+            *IERR = 0;
+            *IPOS = s.ipos;
+            break;
+          case PathSplit::State::Refused:
+            *IERR = -1;
+            break;
+          default:
+            break;
+        }
+      },
+      [&] { *IERR = -1; });
 }
