@@ -43,12 +43,14 @@ void answer(Question q, int64_t* IUNIT, const std::string& file, qor::Text cval,
     case Question::Opened: *IVAL = qor::logical(qor::io::is_open(*IUNIT)); break;
     case Question::Number: *IUNIT = file.empty() ? -1 : qor::io::unit_of_file(file); break;
     case Question::Access:
-      cval = CText(*IUNIT >= 1 ? qor::io::access_of_unit(*IUNIT)
-                               : file.empty() ? std::string("UNDEFINED") : qor::io::access_of_file(file));
+      cval = CText(*IUNIT >= 1    ? qor::io::access_of_unit(*IUNIT)
+                   : file.empty() ? std::string("UNDEFINED")
+                                  : qor::io::access_of_file(file));
       break;
     case Question::Form:
-      cval = CText(*IUNIT >= 1 ? qor::io::form_of_unit(*IUNIT)
-                               : file.empty() ? std::string("UNDEFINED") : qor::io::form_of_file(file));
+      cval = CText(*IUNIT >= 1    ? qor::io::form_of_unit(*IUNIT)
+                   : file.empty() ? std::string("UNDEFINED")
+                                  : qor::io::form_of_file(file));
       break;
   }
 }

@@ -113,8 +113,8 @@ extern "C" QOR_API void XTRACT(char* PATH,     // in/out: the path, its user sym
           *IERR = -1;
           return;
         }
-        if (static_cast<int64_t>(s.text.size()) > path.len()) {  // the substituted path does not fit
-          untranslated_box(path);
+        if (static_cast<int64_t>(s.text.size()) > path.len()) {
+          untranslated_box(path);  // the substituted path does not fit
           *IERR = -1;
           return;
         }
