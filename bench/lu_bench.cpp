@@ -3,14 +3,23 @@
 // analyse+factorise, fast refactorisation with new values in the same
 // pattern, one plain and one transposed solve, and the fill (entries of L
 // and U, diagonal once, blocks off the diagonal not counted).  After the
-// Google Benchmark runs a table with the ratios ours/KLU is printed.  The
-// second value set differs from the first by up to 1% per entry.
+// Google Benchmark runs a table with the ratios ours/KLU is printed, the
+// residuals of both codes and a legend under it.  The second value set
+// differs from the first by up to 1% per entry.
+//
+// Colour: --benchmark_color=auto (the default) colours the runs only when
+// standard output is a terminal; yes/true/1 and no/false/0 force it.
 #include <benchmark/benchmark.h>
 #include <klu.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <random>
@@ -222,10 +231,13 @@ std::vector<Matrix>& matrices() {
   return list;
 }
 
-struct Fill {
+// What the table shows beside the times: the fill and the residual of one
+// solve after the factorisation, of each code.
+struct Quality {
   int64_t ours = 0, klu = 0;
+  double ours_resid = -1.0, klu_resid = -1.0;  // negative: not measured
 };
-std::map<std::string, Fill> fills;
+std::map<std::string, Quality> fills;
 
 double residual(const Matrix& m, const std::vector<double>& x, const std::vector<double>& b,
                 bool trans, const std::vector<double>& v) {
@@ -270,7 +282,7 @@ void bench_ours(benchmark::State& st, const Matrix* m, int phase) {
   if (phase == 0) {
     std::vector<double> bb(m->n, 1.0), xx(m->n);
     o.solve(bb, xx, false);
-    st.counters["resid"] = residual(*m, xx, bb, false, m->val);
+    fills[m->name].ours_resid = residual(*m, xx, bb, false, m->val);
   }
 }
 
@@ -295,11 +307,18 @@ void bench_klu(benchmark::State& st, const Matrix* m, int phase) {
     }
     benchmark::ClobberMemory();
   }
+  if (phase == 0) {
+    std::vector<double> x1(m->n, 1.0);  // the right-hand side, overwritten by the solution
+    k.solve(x1, false);
+    fills[m->name].klu_resid = residual(*m, x1, std::vector<double>(m->n, 1.0), false, m->val);
+  }
 }
 
-// Keeps the times per benchmark name for the ratio table.
+// Keeps the times per benchmark name for the ratio table.  No run carries a
+// counter of its own, so the console shows one header for all runs.
 class Collect : public benchmark::ConsoleReporter {
  public:
+  explicit Collect(OutputOptions options) : ConsoleReporter(options) {}
   std::map<std::string, double> seconds;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs)
@@ -312,9 +331,78 @@ class Collect : public benchmark::ConsoleReporter {
 
 const char* const kPhase[] = {"factor", "refactor", "solve"};
 
+// Whether the runs are coloured: --benchmark_color as Google Benchmark reads
+// it (auto, the default: only on a terminal).
+bool colour_wanted(int argc, char** argv) {
+  std::string value = "auto";
+  constexpr const char* kFlag = "--benchmark_color=";
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], kFlag, std::strlen(kFlag)) == 0) value = argv[i] + std::strlen(kFlag);
+  for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (value == "auto") {
+    const char* term = std::getenv("TERM");
+    return ::isatty(STDOUT_FILENO) == 1 && term != nullptr && *term != '\0' &&
+           std::strcmp(term, "dumb") != 0;
+  }
+  return !(value == "no" || value == "false" || value == "off" || value == "0" || value == "n" ||
+           value == "f");
+}
+
+// "1.15e-14", or "-" when not measured.
+std::string sci(double v) {
+  if (v < 0) return "-";
+  char b[32];
+  std::snprintf(b, sizeof b, "%.2e", v);
+  return b;
+}
+
+void print_table(const std::vector<Matrix>& list, const Collect& rep) {
+  std::printf("\n%-18s %7s | %9s %9s %6s | %9s %9s %6s | %9s %9s %6s | %9s %9s %6s | %9s %9s\n",
+              "matrix", "n", "fact ms", "klu", "ratio", "refac ms", "klu", "ratio", "solve ms",
+              "klu", "ratio", "fill", "klu", "ratio", "resid", "klu");
+  for (const auto& m : list) {
+    if (!fills.count(m.name)) continue;  // filtered out
+    std::printf("%-18s %7ld |", m.name.c_str(), static_cast<long>(m.n));
+    for (int ph = 0; ph < 3; ++ph) {
+      std::string base = m.name + "/" + kPhase[ph] + "/";
+      auto o = rep.seconds.find(base + "ours"), k = rep.seconds.find(base + "klu");
+      if (o == rep.seconds.end() || k == rep.seconds.end()) {
+        std::printf(" %9s %9s %6s |", "-", "-", "-");
+        continue;
+      }
+      std::printf(" %9.3f %9.3f %6.2f |", o->second * 1e3, k->second * 1e3, o->second / k->second);
+    }
+    const Quality& f = fills[m.name];
+    std::printf(" %9ld %9ld %6.2f | %9s %9s\n", static_cast<long>(f.ours),
+                static_cast<long>(f.klu),
+                f.klu ? static_cast<double>(f.ours) / static_cast<double>(f.klu) : 0.0,
+                sci(f.ours_resid).c_str(), sci(f.klu_resid).c_str());
+  }
+}
+
+void print_legend(const double load[3], int cores) {
+  std::printf(
+      "\n"
+      "ratio  ours / KLU: below 1 ours is faster (or, for the fill, sparser).\n"
+      "fact   analyse + factorise; refac: fast refactorisation, same pattern, new values;\n"
+      "       solve: one plain plus one transposed solve.  Times in ms per call.\n"
+      "fill   entries of L and U (diagonal once, blocks off the diagonal not counted).\n"
+      "resid  max |b - A x| / max |x| of one solve after the factorisation.\n"
+      "Each time is one run per case (as many calls as fill --benchmark_min_time, no\n"
+      "repetitions), single-threaded; load average at the start %.2f %.2f %.2f on %d cores.\n",
+      load[0], load[1], load[2], cores);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
+  double load[3] = {-1.0, -1.0, -1.0};
+  if (getloadavg(load, 3) != 3) load[0] = load[1] = load[2] = -1.0;
+  const int cores = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
+  std::printf("load average at the start: %.2f %.2f %.2f (%d cores)\n", load[0], load[1], load[2],
+              cores);
+  std::fflush(stdout);
   auto& list = matrices();
   list.push_back(tray_column(125, 8));
   list.push_back(tray_column(1250, 8));
@@ -342,28 +430,16 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark((m.name + "/" + kPhase[ph] + "/klu").c_str(), bench_klu, &m, ph)
           ->Unit(benchmark::kMillisecond);
     }
+  const bool colour = colour_wanted(argc, argv);
   benchmark::Initialize(&argc, argv);
-  Collect rep;
+  Collect rep(colour ? benchmark::ConsoleReporter::OO_ColorTabular
+                     : benchmark::ConsoleReporter::OO_Tabular);
   benchmark::RunSpecifiedBenchmarks(&rep);
-  std::printf("\n%-18s %9s | %9s %9s %6s | %9s %9s %6s | %9s %9s %6s | %10s %10s %6s\n", "matrix",
-              "n", "fact ms", "klu", "ratio", "refac ms", "klu", "ratio", "solve ms", "klu",
-              "ratio", "fill", "klu", "ratio");
-  for (const auto& m : list) {
-    if (!fills.count(m.name)) continue;  // filtered out
-    std::printf("%-18s %9ld |", m.name.c_str(), static_cast<long>(m.n));
-    for (int ph = 0; ph < 3; ++ph) {
-      std::string base = m.name + "/" + kPhase[ph] + "/";
-      auto o = rep.seconds.find(base + "ours"), k = rep.seconds.find(base + "klu");
-      if (o == rep.seconds.end() || k == rep.seconds.end()) {
-        std::printf(" %9s %9s %6s |", "-", "-", "-");
-        continue;
-      }
-      std::printf(" %9.3f %9.3f %6.2f |", o->second * 1e3, k->second * 1e3, o->second / k->second);
-    }
-    const Fill& f = fills[m.name];
-    std::printf(" %10ld %10ld %6.2f\n", static_cast<long>(f.ours), static_cast<long>(f.klu),
-                f.klu ? static_cast<double>(f.ours) / static_cast<double>(f.klu) : 0.0);
-  }
+  print_table(list, rep);
+  print_legend(load, cores);
+  const double secs =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("run time %.0f s\n", secs);
   benchmark::Shutdown();
   return 0;
 }
