@@ -16,6 +16,7 @@
 #include <type_traits>
 
 #include "common/parse.h"
+#include "platform/boundary.h"
 #include "platform/ftext.h"
 
 namespace qor::parse {
@@ -51,6 +52,32 @@ ListEnd walk_list(ListCursor& list, int64_t& nerr, F&& element) {
 ListCursor list_cursor(const int64_t* LUN, char* LINE, int64_t LINE_len, const int64_t* LEND,
                        const int64_t* NLINE, const int64_t* IVS, const int64_t* IVE);
 void give_back(const ListCursor& c, int64_t* LEND, int64_t* NLINE, int64_t* IVS, int64_t* IVE);
+
+// The body of an exported list reader (QOR_READBUF, QOR_READNAME): the
+// cursor taken from the arguments, `read(cursor, nerr)` run through the
+// boundary guard of `routine` with the errors counted from *NERR, and the
+// cursor given back however it ended.  When memory runs out, `fail()` sets
+// the reader's own results and one error is counted in place of those of
+// the read.
+template <class Read, class Fail>
+void list_entry(const char* routine, const int64_t* LUN, char* LINE, int64_t LINE_len,
+                int64_t* LEND, int64_t* NLINE, int64_t* IVS, int64_t* IVE, int64_t* NERR,
+                Read&& read, Fail&& fail) noexcept {
+  ListCursor c = list_cursor(LUN, LINE, LINE_len, LEND, NLINE, IVS, IVE);
+  const int64_t counted = *NERR;
+  guard(
+      routine,
+      [&] {
+        int64_t nerr = counted;
+        read(c, nerr);
+        *NERR = nerr;
+      },
+      [&] {
+        fail();
+        *NERR = counted + 1;
+      });
+  give_back(c, LEND, NLINE, IVS, IVE);
+}
 
 }  // namespace qor::parse
 

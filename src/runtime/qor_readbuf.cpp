@@ -15,7 +15,6 @@
 #include <cstdint>
 
 #include "common/parse.h"
-#include "platform/boundary.h"
 #include "platform/ftext.h"
 #include "qor/parse.h"
 #include "runtime/comma_list.h"
@@ -95,19 +94,9 @@ extern "C" QOR_API void QOR_READBUF(const int64_t* LUN,  // in: unit of the cont
                                     int64_t* LBUF,  // out: its used length
                                     int64_t* NERR,  // in/out: error count
                                     int64_t LINE_len, int64_t BUF_len) noexcept {
-  qor::parse::ListCursor c = qor::parse::list_cursor(LUN, LINE, LINE_len, LEND, NLINE, IVS, IVE);
   const qor::Text buf(BUF, BUF_len);
-  const int64_t counted = *NERR;
-  qor::guard(
-      "QOR_READBUF",
-      [&] {
-        int64_t nerr = counted;
-        *LBUF = qor::parse::read_buf(c, buf, nerr);
-        *NERR = nerr;
-      },
-      [&] {
-        *LBUF = qor::strlenb(buf);
-        *NERR = counted + 1;
-      });
-  qor::parse::give_back(c, LEND, NLINE, IVS, IVE);
+  qor::parse::list_entry(
+      "QOR_READBUF", LUN, LINE, LINE_len, LEND, NLINE, IVS, IVE, NERR,
+      [&](qor::parse::ListCursor& c, int64_t& nerr) { *LBUF = qor::parse::read_buf(c, buf, nerr); },
+      [&] { *LBUF = qor::strlenb(buf); });
 }

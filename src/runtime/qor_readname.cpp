@@ -16,7 +16,6 @@
 #include <string>
 
 #include "common/parse.h"
-#include "platform/boundary.h"
 #include "platform/ftext.h"
 #include "platform/views.h"
 #include "qor/parse.h"
@@ -106,20 +105,14 @@ extern "C" QOR_API void QOR_READNAME(const int64_t* LUN, char* LINE, int64_t* LE
                                      int64_t* NNAME,       // out: names stored
                                      const int64_t* MAXN,  // in: capacity of NAMES
                                      int64_t* NERR, int64_t LINE_len, int64_t NAMES_len) noexcept {
-  qor::parse::ListCursor c = qor::parse::list_cursor(LUN, LINE, LINE_len, LEND, NLINE, IVS, IVE);
   const qor::TextArray names(NAMES, NAMES_len);
-  const int64_t counted = *NERR;
-  qor::guard(
-      "QOR_READNAME",
-      [&] {
-        int64_t nerr = counted;
+  qor::parse::list_entry(
+      "QOR_READNAME", LUN, LINE, LINE_len, LEND, NLINE, IVS, IVE, NERR,
+      [&](qor::parse::ListCursor& c, int64_t& nerr) {
         *NNAME = qor::parse::read_names(c, names, *MAXN, nerr);
-        *NERR = nerr;
       },
       [&] {
         for (int64_t i = 1; i <= *MAXN; ++i) names(i).blank();
         *NNAME = 0;
-        *NERR = counted + 1;
       });
-  qor::parse::give_back(c, LEND, NLINE, IVS, IVE);
 }
