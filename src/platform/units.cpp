@@ -7,8 +7,10 @@
 // (platform_state.h): the three standard units in fixed places, every other
 // unit in a short vector searched from the last unit used.  It is never
 // destroyed, so a unit may still be written from an exit handler; the files
-// are closed at exit.  Nothing here throws: allocation failures are caught
-// and reported as kError.
+// are closed at exit.  The calls that return a status catch allocation
+// failures and report them as kError; the inquiries that map a name or
+// return a text let std::bad_alloc reach their caller, who cannot take "no"
+// for an answer it did not get.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
