@@ -30,6 +30,7 @@
 #include "runtime/qor_write.h"
 #include "runtime/runtime_state.h"
 #include "runtime/strings.h"
+#include "runtime/symbol_value.h"
 
 namespace {
 
@@ -44,9 +45,6 @@ constexpr int64_t kWordLen = 40;    // longest channel word read from an item
 
 using Settings = qor::runtime::WriterSettings;
 
-int64_t symbol(std::string_view name) {
-  return QOR_INT(name.data(), static_cast<int64_t>(name.size()));
-}
 
 // Channel words in the order they are compared.
 struct Channel {
@@ -181,14 +179,14 @@ namespace qor::runtime {
 // Everything but SCR, which both routines look up at every call.
 Settings look_up_writer_settings() {
   Settings s;
-  s.exe = symbol("EXE") == 1;
-  s.zve = symbol("ZVE");
-  s.icmp = symbol("ICMP");
-  s.std_unit = symbol("STD");
-  s.err = symbol("ERR");
-  s.out = symbol("OUT");
-  s.act = symbol("ACT");
-  s.rpt = symbol("RPT");
+  s.exe = qor::symbol_value("EXE") == 1;
+  s.zve = qor::symbol_value("ZVE");
+  s.icmp = qor::symbol_value("ICMP");
+  s.std_unit = qor::symbol_value("STD");
+  s.err = qor::symbol_value("ERR");
+  s.out = qor::symbol_value("OUT");
+  s.act = qor::symbol_value("ACT");
+  s.rpt = qor::symbol_value("RPT");
   return s;
 }
 
@@ -202,7 +200,7 @@ void free_lines(const TextArray& lines, int64_t n) {
 
 void write_lines(CText channels, const TextArray& lines, int64_t n, WriterSettings s,
                  int64_t last) {
-  s.scr = symbol("SCR");
+  s.scr = qor::symbol_value("SCR");
   const int64_t count = lines_to_send(lines, n);
   const int64_t ll = qor::strlenb(channels);
   for (int64_t start = 1;;) {
