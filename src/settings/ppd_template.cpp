@@ -19,8 +19,9 @@
 #include "platform/ftext.h"
 #include "platform/units.h"
 #include "qor/files.h"
-#include "qor/symbols.h"
 #include "runtime/strings.h"
+#include "runtime/symbol_value.h"
+#include "settings/close_on_unwind.h"
 
 namespace qor::settings {
 
@@ -35,7 +36,8 @@ bool RecordSink::finish() {
 
 int64_t close_keep(int64_t unit) {
   int64_t ierr = 0;
-  QOR_CLOSE(&unit, "STATUS=KEEP", &ierr, 11);
+  const CText keep = lit("STATUS=KEEP");
+  QOR_CLOSE(&unit, keep.data(), &ierr, keep.len());
   return ierr;
 }
 
@@ -94,11 +96,13 @@ std::string real_field(double v) {
 }  // namespace
 
 int64_t write_ppd_template(CText dir, CText name, CText title3) {
-  int64_t unit = QOR_INT("MCD", 3);
+  int64_t unit = symbol_value("MCD");
   int64_t ierr = 0;
-  QOR_OPEN(&unit, dir.data(), name.data(), "PPD", "STATUS=NEW", &ierr, dir.len(), name.len(), 3,
-           10);
+  const CText ext = lit("PPD"), opts = lit("STATUS=NEW");
+  QOR_OPEN(&unit, dir.data(), name.data(), ext.data(), opts.data(), &ierr, dir.len(), name.len(),
+           ext.len(), opts.len());
   if (ierr != 0) return -1;
+  CloseOnUnwind close_on_unwind(unit);
 
   // Title: columns 5 to 75 of line 3, left-trimmed, at least one column.
   FixedText<71> title;
@@ -141,6 +145,7 @@ int64_t write_ppd_template(CText dir, CText name, CText title3) {
   RecordSink sink(unit);
   for (const std::string& l : lines) sink.put(CText(l));
   const bool written = sink.finish();
+  close_on_unwind.disarm();
   const int64_t status = close_keep(unit);
   if (!written) return status != 0 ? status : 1;
   return status;

@@ -1,9 +1,12 @@
 // QOR_INIFIL: the keyword settings files.  Mode 2 reads the settings file
 // qor.ini, mode 1 the keyword problem-parameter file, mode 0 writes the
 // keyword problem-parameter template; the reader is settings_reader.cpp,
-// the writer ppd_template.cpp.
+// the writer ppd_template.cpp.  Memory running out in any mode gives IERR
+// -1, the status of a file that could not be read or written; the words
+// keep what the lines read so far set, and the file is closed.
 #include <cstdint>
 
+#include "platform/boundary.h"
 #include "platform/ftext.h"
 #include "platform/views.h"
 #include "qor/settings_files.h"
@@ -31,19 +34,24 @@ extern "C" QOR_API void QOR_INIFIL(const char* DIR,    // in: directory with its
                                    int64_t DIR_len, int64_t NAME_len, int64_t TITLE_len) noexcept {
   using qor::CText;
   const CText dir(DIR, DIR_len), name(NAME, NAME_len);
-  switch (*IOPT) {
-    case 0: {
-      const qor::CTextArray titles(TITLE, TITLE_len);
-      *IERR = qor::settings::write_ppd_template(dir, name, titles(3));
-      return;
-    }
-    case 1:
-    case 2:
-      qor::settings::read_keyword_file(dir, name, *IOPT, *IERR);
-      return;
-    default:
-      invalid_read_option();
-      ++*IERR;
-      return;
-  }
+  qor::guard(
+      "QOR_INIFIL",
+      [&] {
+        switch (*IOPT) {
+          case 0: {
+            const qor::CTextArray titles(TITLE, TITLE_len);
+            *IERR = qor::settings::write_ppd_template(dir, name, titles(3));
+            return;
+          }
+          case 1:
+          case 2:
+            qor::settings::read_keyword_file(dir, name, *IOPT, *IERR);
+            return;
+          default:
+            invalid_read_option();
+            ++*IERR;
+            return;
+        }
+      },
+      [&] { *IERR = -1; });
 }

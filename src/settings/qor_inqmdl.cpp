@@ -1,5 +1,4 @@
-// QOR_INQMDL, QOR_EXIST: whether a problem's model data exist in the current
-// file type, and the check of a model-file extension.
+// QOR_INQMDL: whether a problem's model data exist in the current file type.
 //
 // Text form (file type 0): NAME.MVD with NAME.MPD, or NAME.MPD alone.
 // Binary form (file type 1): one direct-access file NAME.MVB whose first
@@ -8,45 +7,63 @@
 // whatever unit the record length counts in; a file too short to hold the
 // second integer, or one that cannot be read, holds no data (status 1).
 // A scratch unit is taken from the pool for the inquiry and given back on
-// every way out; with the pool exhausted nothing is opened (status 1).
+// every way out, with the file it was opened on closed; with the pool
+// exhausted nothing is opened (status 1).  Running out of memory is status 1
+// as well, with no data found.
 #include <cstdint>
 #include <cstring>
 
 #include "common/blocks.h"
-#include "platform/edit.h"
+#include "platform/boundary.h"
 #include "platform/ftext.h"
 #include "platform/units.h"
 #include "platform/views.h"
 #include "qor/files.h"
 #include "qor/ppd.h"
 #include "qor/symbols.h"
-#include "runtime/files.h"
-#include "runtime/message.h"
 #include "runtime/strings.h"
+#include "runtime/symbol_value.h"
+#include "settings/inquire_exists.h"
 
 namespace {
 
 using qor::CText;
+using qor::lit;
+using qor::settings::inquire_exists;
 
 constexpr int64_t kRecordInts = 384;
 constexpr int64_t kRecordChars = 1536;
 constexpr int64_t kRecordBytes = 8 * kRecordInts + kRecordChars;  // 4608
 constexpr int64_t kLeastBytes = 16;                                // up to the second integer
 
-// Whether the file DIR+NAME+EXT exists; the inquiry's status in ierr.
-bool exists(int64_t unit, CText dir, CText name, CText ext, int64_t& ierr) {
-  int64_t u = unit;
-  int64_t ival = 0;
-  char cval[1] = {' '};
-  QOR_INQUIRE(&u, dir.data(), name.data(), ext.data(), "EXIST", cval, &ival, &ierr, dir.len(),
-              name.len(), ext.len(), 5, 1);
-  return qor::is_true(ival);
-}
+// A scratch unit of the pool, given back (and its file closed) when the
+// inquiry ends, by a return or by an exception.
+class ScratchUnit {
+ public:
+  ScratchUnit() {
+    const CText get = lit("G");
+    QORLUN(get.data(), &unit_, get.len());
+  }
+  ScratchUnit(const ScratchUnit&) = delete;
+  ScratchUnit& operator=(const ScratchUnit&) = delete;
+  ~ScratchUnit() {
+    if (unit_ == 0) return;
+    if (opened_) {
+      int64_t ierr = 0;
+      const CText blank = lit(" ");
+      QOR_CLOSE(&unit_, blank.data(), &ierr, blank.len());
+    }
+    const CText free = lit("F");
+    QORLUN(free.data(), &unit_, free.len());
+  }
+  int64_t unit() const { return unit_; }
+  // The unit is (or may be) connected to a file: close it with the unit.
+  void opened() { opened_ = true; }
 
-void close_unit(int64_t unit) {
-  int64_t ierr = 0;
-  QOR_CLOSE(&unit, " ", &ierr, 1);
-}
+ private:
+  int64_t unit_ = 0;
+  bool opened_ = false;
+};
 
 // Read record 1 of the open MVB file into QORMVB and QORMVT.  A file shorter
 // than the record gives only what it holds of the two first integers.
@@ -62,6 +79,44 @@ bool read_first_record(int64_t unit) {
   return true;
 }
 
+// The binary form: NAME.MVB exists and, asked for the MVD data, its first
+// record says they are there.
+bool binary_data_exist(ScratchUnit& scratch, CText dir, CText name, bool exact_mvd,
+                       int64_t& istat) {
+  const CText mvb = lit("MVB");
+  bool found = inquire_exists(scratch.unit(), dir, name, mvb, istat);
+  if (!found || istat != 0 || !exact_mvd) return found;
+  const CText opts = lit("ACCESS=DIRECT,RECL=3072,STATUS=OLD");
+  int64_t unit = scratch.unit();
+  scratch.opened();
+  QOR_OPEN(&unit, dir.data(), name.data(), mvb.data(), opts.data(), &istat, dir.len(), name.len(),
+           mvb.len(), opts.len());
+  if (istat != 0) return found;
+  if (read_first_record(unit)) return QORMVB.MVB[1] == 0;
+  istat = 1;
+  return false;
+}
+
+void inquire(CText dir, CText name, CText ext, int64_t& exists, int64_t& istat) {
+  ScratchUnit scratch;
+  if (scratch.unit() == 0) {  // no scratch unit left
+    istat = 1;
+    return;
+  }
+  qor::FixedText<3> kind;
+  qor::upper(kind.view(), ext.sub(1, 3));
+  const bool exact_mvd = qor::text_eq(ext, "MVD");
+  if (!qor::text_eq(kind.cview(), "MVD") && !qor::text_eq(kind.cview(), "MPD")) {
+    istat = -1;
+  } else if (qor::symbol_value("MVFT") != 0) {
+    exists = qor::logical(binary_data_exist(scratch, dir, name, exact_mvd, istat));
+  } else {
+    bool found = inquire_exists(scratch.unit(), dir, name, ext, istat);
+    if (found && exact_mvd) found = inquire_exists(scratch.unit(), dir, name, lit("MPD"), istat);
+    exists = qor::logical(found);
+  }
+}
+
 }  // namespace
 
 extern "C" QOR_API void QOR_INQMDL(const char* DIR,   // in: directory with its delimiter
@@ -70,57 +125,12 @@ extern "C" QOR_API void QOR_INQMDL(const char* DIR,   // in: directory with its 
                                    int64_t* EXISTS,   // out: logical
                                    int64_t* ISTAT,    // out: 0, -1 bad extension, or the file layer's
                                    int64_t DIR_len, int64_t NAME_len, int64_t EXT_len) noexcept {
-  const CText dir(DIR, DIR_len), name(NAME, NAME_len), ext(EXT, EXT_len);
   *ISTAT = 0;
   *EXISTS = qor::logical(false);
-  int64_t unit = 0;
-  QORLUN("G", &unit, 1);
-  if (unit == 0) {  // no scratch unit left
-    *ISTAT = 1;
-    return;
-  }
-
-  qor::FixedText<3> kind;
-  qor::upper(kind.view(), ext.sub(1, 3));
-  const bool exact_mvd = qor::text_eq(ext, "MVD");
-  if (!qor::text_eq(kind.cview(), "MVD") && !qor::text_eq(kind.cview(), "MPD")) {
-    *ISTAT = -1;
-  } else if (QOR_INT("MVFT", 4) != 0) {
-    bool found = exists(unit, dir, name, "MVB", *ISTAT);
-    if (found && *ISTAT == 0 && exact_mvd) {
-      QOR_OPEN(&unit, DIR, NAME, "MVB", "ACCESS=DIRECT,RECL=3072,STATUS=OLD", ISTAT, DIR_len,
-               NAME_len, 3, 34);
-      if (*ISTAT == 0) {
-        if (read_first_record(unit)) {
-          found = QORMVB.MVB[1] == 0;
-        } else {
-          found = false;
-          *ISTAT = 1;
-        }
-      }
-      close_unit(unit);
-    }
-    *EXISTS = qor::logical(found);
-  } else {
-    bool found = exists(unit, dir, name, ext, *ISTAT);
-    if (found && exact_mvd) found = exists(unit, dir, name, "MPD", *ISTAT);
-    *EXISTS = qor::logical(found);
-  }
-  QORLUN("F", &unit, 1);
-}
-
-extern "C" QOR_API int64_t QOR_EXIST(const char* NAME,  // in: not used
-                                     const char* EXT,   // in: the extension
-                                     int64_t NAME_len, int64_t EXT_len) noexcept {
-  (void)NAME;
-  (void)NAME_len;
-  qor::FixedText<qor::kFileNameLen> ext;
-  qor::ltrim(ext.view(), CText(EXT, EXT_len));
-  qor::upper(ext.view(), ext.cview());
-  for (const char* known : {"MPD", "MVD", "PPD", "PBD"})
-    if (qor::text_eq(ext.sub(1, 3), known)) return qor::logical(false);
-  qor::fmt::Line(qor::msg::buffer_line(1)).a("  << ERROR: ILLEGAL EXTENSION ").a(ext.cview().trimmed());
-  qor::fmt::Line(qor::msg::buffer_line(2)).a("     TESTED FOR IN QOR_EXIST.          >>");
-  qor::msg::send("STD");
-  return qor::logical(false);
+  const CText dir(DIR, DIR_len), name(NAME, NAME_len), ext(EXT, EXT_len);
+  qor::guard("QOR_INQMDL", [&] { inquire(dir, name, ext, *EXISTS, *ISTAT); },
+             [&] {
+               *EXISTS = qor::logical(false);
+               *ISTAT = 1;
+             });
 }

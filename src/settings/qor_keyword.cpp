@@ -6,9 +6,13 @@
 // the first "!" outside apostrophes; the field parser finds the key, the
 // qualifier and the value in it, and the key words are the first characters
 // of the words of the key part.
+//
+// Memory running out while a line is read ends the file for the caller:
+// LEOF becomes true and the line counts as rejected in NERR.
 #include <cstdint>
 
 #include "common/parse.h"
+#include "platform/boundary.h"
 #include "platform/ftext.h"
 #include "platform/units.h"
 #include "platform/views.h"
@@ -68,13 +72,21 @@ extern "C" QOR_API void QOR_KEYWORD(const int64_t* LUN,    // in: unit to read f
                                     int64_t KEYW_len, int64_t BUF_len) noexcept {
   using namespace qor;
   *LEOF = logical(false);
-  settings::LineColumns cols;
   const int64_t nwmax = *NWMAX < 0 ? 0 : *NWMAX;
-  if (!settings::read_keyword_line(*LUN, nwmax, TextArray(KEYW, KEYW_len), Text(BUF, BUF_len),
-                                   cols, *NLINE, *NERR)) {
-    *LEOF = logical(true);
-    return;
-  }
-  *IVS = cols.ivs, *IVE = cols.ive, *IQS = cols.iqs, *IQE = cols.iqe;
-  *IFS = cols.ifs, *IFE = cols.ife, *ILEND = cols.ilend;
+  guard(
+      "QOR_KEYWORD",
+      [&] {
+        settings::LineColumns cols;
+        if (!settings::read_keyword_line(*LUN, nwmax, TextArray(KEYW, KEYW_len),
+                                         Text(BUF, BUF_len), cols, *NLINE, *NERR)) {
+          *LEOF = logical(true);
+          return;
+        }
+        *IVS = cols.ivs, *IVE = cols.ive, *IQS = cols.iqs, *IQE = cols.iqe;
+        *IFS = cols.ifs, *IFE = cols.ife, *ILEND = cols.ilend;
+      },
+      [&] {
+        *LEOF = logical(true);
+        ++*NERR;
+      });
 }

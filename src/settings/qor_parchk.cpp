@@ -9,20 +9,74 @@
 // after the drop-tolerance rules, so a tolerance set by the host, by the
 // positional problem-parameter file or by a re-read of the settings file
 // reaches the factorisation too, not only one that came through the case map.
+//
+// The ranges and the values a correction restores are those of the options'
+// keyword rows (keyword_table.h): Maximum Iterations and the Nonzero Drop
+// Tolerance may not be negative; the steps and sizes held positive (a
+// perturbation, a radius, a step size that underflowed to 0 in a file) are
+// put back to their start values last, each with its box.
+#include "settings/check_options.h"
+
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 #include "common/blocks.h"
+#include "platform/boundary.h"
 #include "platform/edit.h"
 #include "platform/views.h"
 #include "qor/ppd.h"
 #include "runtime/message.h"
+#include "settings/keyword_table.h"
 
 namespace {
 
+using qor::settings::Keyword;
+using qor::settings::kKeywordTable;
+using qor::settings::option_row;
+using qor::settings::Range;
+
 // A comparison with NaN is false, so "not greater than 0" holds for NaN.
 bool not_positive(double x) { return !(x > 0.0); }
+
+// The option's word holds a value outside the range of its row.
+bool outside_range(const Keyword& k) {
+  const double v = k.target.r != nullptr ? *k.target.r : static_cast<double>(*k.target.i);
+  switch (k.range) {
+    case Range::Any: return false;
+    case Range::NotNegative: return v < 0.0;
+    case Range::Positive: return not_positive(v);
+  }
+  return false;
+}
+
+// The option's word back to the start value of its row.
+void restore_start(const Keyword& k) {
+  if (k.target.r != nullptr)
+    *k.target.r = k.start.value;
+  else
+    *k.target.i = static_cast<int64_t>(k.start.value);
+}
+
+constexpr const Keyword& kMaxit = *option_row(&QORPM3.MAXIT);
+constexpr const Keyword& kXprm = *option_row(&OPTDRP.XPRM);
+
+// The rules below correct exactly the options whose rows hold them not
+// negative; the positive ones are corrected by their own pass.
+constexpr bool not_negative_options_have_rules() {
+  for (const Keyword& k : kKeywordTable)
+    if (k.range == Range::NotNegative && &k != &kMaxit && &k != &kXprm) return false;
+  return kMaxit.range == Range::NotNegative && kXprm.range == Range::NotNegative;
+}
+static_assert(not_negative_options_have_rules());
+
+// The positive options are reals (their box prints a real).
+constexpr bool positive_options_are_reals() {
+  for (const Keyword& k : kKeywordTable)
+    if (k.range == Range::Positive && k.target.r == nullptr) return false;
+  return true;
+}
+static_assert(positive_options_are_reals());
 
 struct Rule {
   bool run_only;                    // only at the start of a solve
@@ -76,10 +130,11 @@ constexpr Rule kRules[] = {
      },
      {}, {}, nullptr},
     // Negative iteration limit.
-    {false, [] { return QORPM3.MAXIT < 0; }, [] { QORPM3.MAXIT = 50; }, kMaxitText,
+    {false, [] { return outside_range(kMaxit); }, [] { restore_start(kMaxit); }, kMaxitText,
      "  \"Maximum Iterations\" IS reset to => ", [] { return QORPM3.MAXIT; }},
     // Negative drop tolerance.
-    {false, [] { return OPTDRP.XPRM < 0.0; }, [] { OPTDRP.XPRM = 0.0; }, kXprmText, {}, nullptr},
+    {false, [] { return outside_range(kXprm); }, [] { restore_start(kXprm); }, kXprmText, {},
+     nullptr},
     // The factorisation drops with the tolerance the rules above left.
     {false, [] { return true; }, [] { QORHSL.DRPTOL = OPTDRP.XPRM; }, {}, {}, nullptr},
     // Rigorous factorisation with dropping needs more factorisations than iterations.
@@ -96,9 +151,13 @@ constexpr Rule kRules[] = {
     {false, [] { return OPTAPX.IELIM != 0; }, [] { OPTQPC.LUSPED = 1; }, {}, {}, nullptr},
 };
 
+qor::msg::Box information_box() {
+  return qor::msg::Box(qor::msg::kInformation,
+                       {.width = 53, .indent = 15, .text_indent = 0, .title_left = 18});
+}
+
 void explain(const Rule& r) {
-  qor::msg::Box box(qor::msg::kInformation, {.width = 53, .indent = 15, .text_indent = 0,
-                                             .title_left = 18});
+  qor::msg::Box box = information_box();
   for (std::string_view s : r.explain) box.text(s);
   if (!r.reset.empty()) {
     box.blank();
@@ -107,14 +166,40 @@ void explain(const Rule& r) {
   box.send("OUT");
 }
 
+// A positive option that was not positive, put back to its start value.
+void explain_positive(const Keyword& k) {
+  qor::msg::Box box = information_box();
+  qor::fmt::Line(box.line()).a("  \"").a(k.name).a("\"");
+  box.text("  must be greater than zero.");
+  box.blank();
+  qor::fmt::Line(box.line()).a("  It IS reset to => ").e(*k.target.r, 10, 3, 1);
+  box.send("OUT");
+}
+
 }  // namespace
 
-extern "C" QOR_API void QOR_PARCHK(const int64_t* LRUN) noexcept {  // in: logical, start of a solve
-  const bool lrun = qor::is_true(*LRUN);
+namespace qor::settings {
+
+void check_options(bool lrun) {
   for (const Rule& r : kRules) {
     if (r.run_only && !lrun) continue;
     if (!r.applies()) continue;
     r.correct();
     if (!r.explain.empty()) explain(r);
   }
+  for (const Keyword& k : kKeywordTable) {
+    if (k.range != Range::Positive || !outside_range(k)) continue;
+    restore_start(k);
+    explain_positive(k);
+  }
+}
+
+}  // namespace qor::settings
+
+// Neither correcting nor writing a box can fail; when memory runs out while a
+// box is composed, the corrections made stand and the guard's line on the
+// error channel takes the box's place.
+extern "C" QOR_API void QOR_PARCHK(const int64_t* LRUN) noexcept {  // in: logical, start of a solve
+  const bool lrun = qor::is_true(*LRUN);
+  qor::guard("QOR_PARCHK", [&] { qor::settings::check_options(lrun); }, [] {});
 }

@@ -8,69 +8,96 @@
 // measures, the filter parameters and the library-owned words of QORPRT.  The
 // per-case store, the title lines, the user symbols, the executive flag and
 // the two host blocks filled at initialisation are not touched either.
+//
+// A word that a settings keyword sets takes its start value from its row of
+// the keyword table (option(&WORD)); the tables below only fix the order in
+// which the words are set.  Words without a keyword keep their values here.
 #include "qor/settings.h"
+
+#include <cstddef>
+#include <cstdint>
 
 #include "common/blank_fill.h"
 #include "common/blocks.h"
+#include "settings/keyword_table.h"
 
 namespace {
+
+using qor::settings::kKeywordTable;
+using qor::settings::Keyword;
+using qor::settings::option_row;
+using qor::settings::StartKind;
 
 struct IntDefault {
   int64_t* word;
   int64_t value;
+  bool from_row = false;  // the value is the start value of the word's keyword row
 };
 struct RealDefault {
   double* word;
   double value;
+  bool from_row = false;
 };
+
+// The start value of a keyword option, from its row; a word whose row gives
+// QOR_SETDEF no start value does not compile.
+consteval const Keyword& setdef_row(const void* word) {
+  const Keyword* k = option_row(word);
+  if (k == nullptr || k->start.kind != StartKind::Setdef) throw "no start value for QOR_SETDEF";
+  return *k;
+}
+consteval IntDefault option(int64_t* word) {
+  return {word, static_cast<int64_t>(setdef_row(word).start.value), true};
+}
+consteval RealDefault option(double* word) { return {word, setdef_row(word).start.value, true}; }
 
 constexpr IntDefault kIntDefaults[] = {
     // Active option words of the current case.
-    {&OPTMOD.MODE, 0},
-    {&OPTMOD.NJAC, 1},
-    {&OPTQPC.LPRINT, 0},
-    {&OPTQPC.ISAVE, 2},
-    {&OPTQPC.MATRIX1, 20},
-    {&OPTQPC.LUSPED, 1},
-    {&OPTSCL.ISCFLG, 1},
-    {&OPTSCL.DER, 1},
-    {&OPTCNV.ICONV, 1},
-    {&OPTSRM.ISTEP, 1},
-    {&OPTRPF.RPTFILE, 1},
-    {&OPTCRP.ICREEP, 0},
+    option(&OPTMOD.MODE),
+    option(&OPTMOD.NJAC),
+    option(&OPTQPC.LPRINT),
+    option(&OPTQPC.ISAVE),
+    option(&OPTQPC.MATRIX1),
+    option(&OPTQPC.LUSPED),
+    option(&OPTSCL.ISCFLG),
+    option(&OPTSCL.DER),
+    option(&OPTCNV.ICONV),
+    option(&OPTSRM.ISTEP),
+    option(&OPTRPF.RPTFILE),
+    option(&OPTCRP.ICREEP),
     {&OPTCRP.JSTEP, 0},
-    {&OPTCRP.CITR, 10},
-    {&OPTAPX.IAFMSG, 0},
-    {&OPTAPX.IELIM, 0},
-    {&OPTACT.ISETF, 0},
-    {&OPTACT.ISVSET, 0},
-    {&OPTACT.IOPSET, 0},
-    {&OPTACT.IMIFH, 0},
-    {&OPTACT.MIFATT, 5},
-    {&OPTACT.IDEPDG, 2},
-    {&OPTACT.INFRPL, 1},
-    {&OPTADV.IADVCM, 0},
-    {&OPTADV.ADVITR, 100},
-    {&QORQPP.JPRINT, 0},
-    {&QORQPP.MATRIX2, 1000},
-    {&QORCAS.ICASE, 1},
-    {&QORCAS.JSAVE, 1},
-    {&QORCAS.JACSAV, 0},
+    option(&OPTCRP.CITR),
+    option(&OPTAPX.IAFMSG),
+    option(&OPTAPX.IELIM),
+    option(&OPTACT.ISETF),
+    option(&OPTACT.ISVSET),
+    option(&OPTACT.IOPSET),
+    option(&OPTACT.IMIFH),
+    option(&OPTACT.MIFATT),
+    option(&OPTACT.IDEPDG),
+    option(&OPTACT.INFRPL),
+    option(&OPTADV.IADVCM),
+    option(&OPTADV.ADVITR),
+    option(&QORQPP.JPRINT),
+    option(&QORQPP.MATRIX2),
+    option(&QORCAS.ICASE),
+    option(&QORCAS.JSAVE),
+    option(&QORCAS.JACSAV),
     // Iteration and print settings.
-    {&QORPM3.NU1, 10},
-    {&QORPM3.NU2, 20},
-    {&QORPM3.MINIT, 0},
-    {&QORPM3.MAXIT, 50},
-    {&QORPM3.IPRINT, -1},
-    {&QORPM3.LA05FC, 2},
+    option(&QORPM3.NU1),
+    option(&QORPM3.NU2),
+    option(&QORPM3.MINIT),
+    option(&QORPM3.MAXIT),
+    option(&QORPM3.IPRINT),
+    option(&QORPM3.LA05FC),
     // Factorisation controls and the trust region.
-    {&QORHSL.BLASLV, 0},
-    {&QORHSL.MINBLK, 1},
-    {&QORHSL.PIVCOL, 15},
-    {&QORHSL.LUWSF, 6},
-    {&QORHSL.ITRMOD, 0},
-    {&QORHSL.NTRFIX, 2},
-    {&QORHSL.NTRRMP, 2},
+    option(&QORHSL.BLASLV),
+    option(&QORHSL.MINBLK),
+    option(&QORHSL.PIVCOL),
+    option(&QORHSL.LUWSF),
+    option(&QORHSL.ITRMOD),
+    option(&QORHSL.NTRFIX),
+    option(&QORHSL.NTRRMP),
     {&QORHSL.ICNT10, 1},
     {&QORHSL.ICNT11, 1},
     // Objective control.
@@ -81,35 +108,35 @@ constexpr IntDefault kIntDefaults[] = {
     {&QOR_QOROB1.OBSNS1, 1},
     {&QOR_QOROB1.LSTACT, 0},
     // The settings' words of the sparse-matrix library block.
-    {&QORPRT.LUPRT, 0},
-    {&QORPRT.LUDUMP, 0},
-    {&QORPRT.LUSTRA, 1},
-    {&QORPRT.LUSING, 0},
+    option(&QORPRT.LUPRT),
+    option(&QORPRT.LUDUMP),
+    option(&QORPRT.LUSTRA),
+    option(&QORPRT.LUSING),
     // Process-wide settings.
-    {&QORLSA.LSALG, 3},
-    {&QORFVR.MVDV, 3},
-    {&QORFVR.IPPDV, 2},
-    {&QORDBG.FPCK, 1},
-    {&QORDBG.DDFN, 0},
-    {&QORDBG.DQOR, 0},
-    {&QORDBG.DZVK, 0},
-    {&QORDBG.DSQP, 0},
-    {&QORDBG.DLS, 0},
-    {&QORDBG.DQP, 0},
-    {&QORDBG.DKWL, 0},
-    {&QORDBG.DFLA, 0},
-    {&QORDBG.DTHR, 0},
-    {&QORDBG.DPCL, 0},
+    option(&QORLSA.LSALG),
+    option(&QORFVR.MVDV),
+    option(&QORFVR.IPPDV),
+    option(&QORDBG.FPCK),
+    option(&QORDBG.DDFN),
+    option(&QORDBG.DQOR),
+    option(&QORDBG.DZVK),
+    option(&QORDBG.DSQP),
+    option(&QORDBG.DLS),
+    option(&QORDBG.DQP),
+    option(&QORDBG.DKWL),
+    option(&QORDBG.DFLA),
+    option(&QORDBG.DTHR),
+    option(&QORDBG.DPCL),
     {&QORSCREEN.SCR, 1},
-    {&QORMDA.NTOGL, -1},
-    {&QOROPX.SQPINI, 1},
-    {&QOROPX.CLSINI, -1},
-    {&QOROPX.FLOCYC, 0},
-    {&QOROPX.STPBND, 1},
-    {&QOROPX.ADWORK, 500000},
-    {&QOROPX.SDAVNZ, 100},
-    {&QOROPX.GENOBJ, 0},
-    {&QOROPX.MVFT, 0},
+    option(&QORMDA.NTOGL),
+    option(&QOROPX.SQPINI),
+    option(&QOROPX.CLSINI),
+    option(&QOROPX.FLOCYC),
+    option(&QOROPX.STPBND),
+    option(&QOROPX.ADWORK),
+    option(&QOROPX.SDAVNZ),
+    option(&QOROPX.GENOBJ),
+    option(&QOROPX.MVFT),
     // Run-time tables.
     {&QORUNT.OUT, 70},
     {&QORUNT.STD, 73},
@@ -141,44 +168,66 @@ constexpr IntDefault kIntDefaults[] = {
 };
 
 constexpr RealDefault kRealDefaults[] = {
-    {&OPTQPC.SYSTOL, 1e-10},
-    {&OPTQPC.QPITPA, 10.0},
-    {&OPTCNV.MU, 1e-6},
-    {&OPTCNV.ACCRES, 1e-6},
-    {&OPTCNV.ACCOBJ, 1e-6},
-    {&OPTCNV.RADIUS, 1e20},
-    {&OPTCRP.STEP0, 0.1},
-    {&OPTAPX.RATTOL, 0.0},
-    {&OPTAPX.UPDGRW, 0.0},
-    {&OPTAPX.UPDSEC, 0.0},
-    {&OPTACT.TOLMIF, 1e-12},
-    {&OPTADV.ADVRES, 1e-6},
-    {&OPTADV.ADVOBJ, 1e-6},
-    {&QORQPP.PSIGRD, 1e15},
-    {&QORPM3.EPS, 1e-6},
+    option(&OPTQPC.SYSTOL),
+    option(&OPTQPC.QPITPA),
+    option(&OPTCNV.MU),
+    option(&OPTCNV.ACCRES),
+    option(&OPTCNV.ACCOBJ),
+    option(&OPTCNV.RADIUS),
+    option(&OPTCRP.STEP0),
+    option(&OPTAPX.RATTOL),
+    option(&OPTAPX.UPDGRW),
+    option(&OPTAPX.UPDSEC),
+    option(&OPTACT.TOLMIF),
+    option(&OPTADV.ADVRES),
+    option(&OPTADV.ADVOBJ),
+    option(&QORQPP.PSIGRD),
+    option(&QORPM3.EPS),
     {&QORPM3.RESV2, 1e-10},  // reserved word, read by no routine
-    {&QORHSL.DNSSW, 0.7},
-    {&QORHSL.PIVTHR, 0.1},
-    {&QORHSL.PIVZER, 0.0},
-    {&QORHSL.TRSIZE, 0.1},
-    {&QORPRT.LUATHR, 2.0},
-    {&QORHES.HESVAL, 1.0},
-    {&QORBIG.BIGBND, 1e20},
-    {&QORBIG.RELAX, 0.0},
-    {&QORNLT.NLRNSE, 1e-8},
-    {&QORNLT.NLRPRT, 0.01},
-    {&QOROPX.VARMIN, 0.0},
-    {&QOROPX.VARMAX, 1e37},
-    {&QOROPX.DEROFF, 1.0},
-    {&QOROPX.SMALLX, 1e-30},
-    {&QOROPX.SDPERT, 0.1},
-    {&QOROPX.SDZTOL, 1e-12},
+    option(&QORHSL.DNSSW),
+    option(&QORHSL.PIVTHR),
+    option(&QORHSL.PIVZER),
+    option(&QORHSL.TRSIZE),
+    option(&QORPRT.LUATHR),
+    option(&QORHES.HESVAL),
+    option(&QORBIG.BIGBND),
+    option(&QORBIG.RELAX),
+    option(&QORNLT.NLRNSE),
+    option(&QORNLT.NLRPRT),
+    option(&QOROPX.VARMIN),
+    option(&QOROPX.VARMAX),
+    option(&QOROPX.DEROFF),
+    option(&QOROPX.SMALLX),
+    option(&QOROPX.SDPERT),
+    option(&QOROPX.SDZTOL),
     {&QORCON.EPS20, 1e-20},
     {&QORCON.EPS10, 1e-10},
     {&QORCON.BIG6, 1e6},
     {&QORCON.ZERO, 0.0},
     {&QORCON.ONE, 1.0},
 };
+
+// Every start value of a keyword row is set here once, and no word of the
+// lists below has one stated in a keyword row as well.
+template <class Default, std::size_t N>
+constexpr int64_t count_word(const Default (&list)[N], const void* word) {
+  int64_t n = 0;
+  for (const Default& d : list) n += d.word == word ? 1 : 0;
+  return n;
+}
+constexpr bool each_start_value_set_once() {
+  for (const Keyword& k : kKeywordTable) {
+    if (k.start.kind != StartKind::Setdef) continue;
+    const void* w = k.target.word();
+    if (count_word(kIntDefaults, w) + count_word(kRealDefaults, w) != 1) return false;
+  }
+  for (const IntDefault& d : kIntDefaults)
+    if (!d.from_row && option_row(d.word) != nullptr) return false;
+  for (const RealDefault& d : kRealDefaults)
+    if (!d.from_row && option_row(d.word) != nullptr) return false;
+  return true;
+}
+static_assert(each_start_value_set_once(), "a start value is missing or stated twice");
 
 constexpr const char* kMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                      "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "common/blocks.h"
@@ -14,6 +15,8 @@
 #include "qor/files.h"
 #include "qor/symbols.h"
 #include "runtime/strings.h"
+#include "runtime/symbol_value.h"
+#include "settings/case_slots.h"
 #include "settings/settings_reader.h"
 #include "settings/unit_lookup.h"
 
@@ -44,8 +47,6 @@ constexpr ModeWord kModeWords[] = {
     {"ON-LINE:C", false, 3, kCurrent, kCurrent},
     {"UPDA", true, 0, kCurrent, 1},
 };
-
-constexpr int kModeSlot = 3, kReadCaseSlot = 24, kReadMvuSlot = 25;
 
 // ---- Unit lists ----------------------------------------------------------------
 
@@ -154,8 +155,7 @@ bool symbol_applies(ReadContext& ctx) {
     invalid_symbol_line(ctx, "  Invalid operating system specified      ");
     return false;
   }
-  const CText iops("IOPS");
-  return code == 0 || code == QOR_INT(iops.data(), iops.len());
+  return code == 0 || code == symbol_value("IOPS");
 }
 
 }  // namespace
@@ -168,9 +168,9 @@ void solution_mode(ReadContext& ctx) {
     if (!agrees) continue;
     const int64_t irdcas = w.irdcas == kCurrent ? OPTRDF.IRDCAS : w.irdcas;
     const int64_t irdmvu = w.irdmvu == kCurrent ? OPTRDF.IRDMVU : w.irdmvu;
-    put_int(&OPTMOD.MODE, kModeSlot, w.mode, ctx.column);
-    put_int(&OPTRDF.IRDCAS, kReadCaseSlot, irdcas, ctx.column);
-    put_int(&OPTRDF.IRDMVU, kReadMvuSlot, irdmvu, ctx.column);
+    put(&OPTMOD.MODE, qslot::MODE, w.mode, ctx.column);
+    put(&OPTRDF.IRDCAS, qslot::IRDCAS, irdcas, ctx.column);
+    put(&OPTRDF.IRDMVU, qslot::IRDMVU, irdmvu, ctx.column);
     return;
   }
   invalid_data(ctx);
@@ -191,17 +191,17 @@ void unit_list(ReadContext& ctx, bool inactive) {
     skip_continuation(ctx);
     return;
   }
-  static char names[qor::NU][kUnitNameLen];
+  std::string names(static_cast<size_t>(qor::NU * kUnitNameLen), ' ');  // NU names of 32
   const LineColumns& c = ctx.line.cols;
   parse::ListCursor list{ctx.lun, ctx.line.buf.view(), c.ilend, ctx.nline, c.ivs, c.ive};
-  const int64_t n = parse::read_names(list, TextArray(&names[0][0], kUnitNameLen), qor::NU,
-                                      ctx.errors);
+  const TextArray entries(names.data(), kUnitNameLen);
+  const int64_t n = parse::read_names(list, entries, qor::NU, ctx.errors);
   ctx.nline = list.nline;
   if (n < 1 || n > qor::NU) {
     model_count(ctx, n);
     return;
   }
-  for (int64_t i = 0; i < n; ++i) mark_name(ctx, CText(names[i], kUnitNameLen), mark);
+  for (int64_t i = 1; i <= n; ++i) mark_name(ctx, entries(i), mark);
 }
 
 void set_symbol(ReadContext& ctx) {
@@ -228,13 +228,12 @@ void set_symbol(ReadContext& ctx) {
 
   // The value is read aside, its references replaced by the symbols defined
   // before this line, and enters the table only when it is whole.
-  static char value[kSymValLen + kLineLen + 1];
-  std::memset(value, ' ', sizeof value);
+  std::string value(static_cast<size_t>(kSymValLen + kLineLen + 1), ' ');
   const LineColumns& c = ctx.line.cols;
   parse::ListCursor list{ctx.lun, ctx.line.buf.view(), c.ilend, ctx.nline, c.ivs, c.ive};
   const int64_t before = ctx.errors;
   const int64_t len =
-      parse::read_buf(list, Text(value, static_cast<int64_t>(sizeof value)), ctx.errors);
+      parse::read_buf(list, Text(value.data(), static_cast<int64_t>(value.size())), ctx.errors);
   ctx.nline = list.nline;
   const int64_t n = QORSYM.NSYM;
   const int64_t start_col = value_end(n);
@@ -245,7 +244,7 @@ void set_symbol(ReadContext& ctx) {
   }
   if (ctx.errors != before) return;  // reported by the list reader
 
-  std::memcpy(QORSYM.SYMVAL + start_col, value, static_cast<size_t>(len));
+  std::memcpy(QORSYM.SYMVAL + start_col, value.data(), static_cast<size_t>(len));
   std::memcpy(QORSYM.SYMNAM[n], name.c, kSymNameLen);
   QORSYM.ISYMND[n] = start_col + len;
   QORSYM.NSYM = n + 1;

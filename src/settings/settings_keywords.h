@@ -5,13 +5,19 @@
 // A row says which key words it needs (prefixes by key-word position), how
 // the value text becomes a value, which option word an unqualified line sets
 // and which per-case slot goes with it, what a case-qualified line does, and
-// whether a handler of its own takes the line instead.  The reader
-// (settings_reader.cpp) is the only consumer.
+// whether a handler of its own takes the line instead.
+//
+// The row is also the one record of its option: the start value that
+// QOR_SETDEF gives the word and the range that QOR_PARCHK holds it to are
+// stated there and nowhere else (keyword_table.h holds the rows).
 #ifndef QOR_SETTINGS_SETTINGS_KEYWORDS_H
 #define QOR_SETTINGS_SETTINGS_KEYWORDS_H
 
 #include <cstdint>
 #include <span>
+
+#include "common/blocks.h"
+#include "settings/settings_state.h"
 
 namespace qor::settings {
 
@@ -61,13 +67,41 @@ struct WordCode {
   double code;
 };
 
-// Where a value goes: an integer word, a real word or a text word.  For a
-// PerCase row the integer target is the first of four case elements.
+// Where a value goes: an integer word, a real word, a text word, or (for a
+// PerCase row) one of the reader's per-case line-search arrays.
 struct Target {
   int64_t* i = nullptr;
   double* r = nullptr;
   char* t = nullptr;
   int64_t tlen = 0;
+  int64_t (LineSearchArrays::*per_case)[kCases] = nullptr;
+
+  // The word, for comparing rows (null for a per-case array).
+  constexpr const void* word() const {
+    if (i != nullptr) return i;
+    if (r != nullptr) return r;
+    return t;
+  }
+};
+
+// Where the start value of an option comes from.
+enum class StartKind : uint8_t {
+  None,      // this row states none: another row of its word does, or the word has none
+  Setdef,    // QOR_SETDEF gives the word `value`
+  LoadZero,  // the word keeps the zero of load time; QOR_SETDEF leaves it alone
+  Reader     // every column of the reader's per-case array starts at `value`
+};
+struct Start {
+  StartKind kind = StartKind::None;
+  double value = 0.0;
+};
+
+// The range that QOR_PARCHK holds an option to; a value outside it is reset
+// to the start value.
+enum class Range : uint8_t {
+  Any,
+  NotNegative,  // below 0 is corrected (NaN is not)
+  Positive      // not above 0 is corrected (NaN too)
 };
 
 struct Keyword {
@@ -83,6 +117,9 @@ struct Keyword {
   Qualified qualified = Qualified::SetWord;
   Sizing sizing = Sizing::None;
   Handler handler = Handler::None;
+  Start start = {};
+  Range range = Range::Any;
+  const char* name = nullptr;     // the option's name in the messages of the checks
 
   constexpr Keyword with(Qualified q) const {
     Keyword k = *this;
@@ -104,6 +141,31 @@ struct Keyword {
     k.third_blank = true;
     return k;
   }
+  // The start value QOR_SETDEF gives the word.
+  constexpr Keyword starts(double v) const {
+    Keyword k = *this;
+    k.start = {StartKind::Setdef, v};
+    return k;
+  }
+  // The word keeps the zero of load time.
+  constexpr Keyword starts_at_load_zero() const {
+    Keyword k = *this;
+    k.start = {StartKind::LoadZero, 0.0};
+    return k;
+  }
+  // The reader's per-case array starts at v in every column.
+  constexpr Keyword reader_starts(double v) const {
+    Keyword k = *this;
+    k.start = {StartKind::Reader, v};
+    return k;
+  }
+  // The range the checks hold the option to, and its name in their messages.
+  constexpr Keyword held_to(Range r, const char* option_name) const {
+    Keyword k = *this;
+    k.range = r;
+    k.name = option_name;
+    return k;
+  }
 };
 
 // The table in the order of the tests.
@@ -111,17 +173,6 @@ std::span<const Keyword> keyword_table();
 
 // The first row that agrees with the key words, or null.
 const Keyword* find_keyword(const char (&keyw)[kKeyWords][kKeyWordLen]);
-
-// Per-case arrays of the line-search keywords, kept for the process and
-// turned into slot Q19 at the end of every read: the aggressive and the
-// conservative iteration counts and the method (-1 conservative, 1
-// aggressive, 0 normal) of each case column.
-struct LineSearchArrays {
-  int64_t aggitr[4];
-  int64_t conitr[4];
-  int64_t lsmeth[4];
-};
-inline LineSearchArrays line_search = {{10, 10, 10, 10}, {10, 10, 10, 10}, {0, 0, 0, 0}};
 
 }  // namespace qor::settings
 

@@ -4,6 +4,8 @@
 // Hessian-update counts and the line-search slot of every case column).
 #include "settings/settings_reader.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -14,23 +16,16 @@
 #include "platform/units.h"
 #include "qor/console.h"
 #include "qor/files.h"
-#include "qor/symbols.h"
 #include "runtime/strings.h"
+#include "runtime/symbol_value.h"
 #include "settings/case_slots.h"
+#include "settings/close_on_unwind.h"
+#include "settings/finite_real.h"
+#include "settings/settings_state.h"
 
 namespace qor::settings {
 
 namespace {
-
-bool first_read = true;
-
-constexpr int64_t kLineSearchSlot = 19;  // Q19, Line Search Iterations
-constexpr int64_t kSqpUpdatesSlot = 10;  // Q10, SQP Hessian Updates
-constexpr int64_t kQpUpdatesSlot = 11;   // Q11, QP Hessian Updates
-
-int64_t symbol(std::string_view name) {
-  return QOR_INT(name.data(), static_cast<int64_t>(name.size()));
-}
 
 // ---- Values --------------------------------------------------------------------
 
@@ -77,7 +72,7 @@ bool convert(const Keyword& k, const ReadContext& ctx, Value& out) {
     case ValueKind::Real:
       if (!has_digits(v, true)) return false;
       out.r = atod(v);
-      return true;
+      return finite_real(out.r);
     case ValueKind::Words: {
       double code = k.else_code;
       bool found = false;
@@ -101,16 +96,6 @@ bool convert(const Keyword& k, const ReadContext& ctx, Value& out) {
 
 // ---- Storing ---------------------------------------------------------------------
 
-void put_real(double* word, int slot, double v, int64_t column) {
-  if (column < 0) {
-    *word = v;
-    if (slot >= 0)
-      for (auto& col : OPTCAS.CASRPA) col[slot] = v;
-  } else if (slot >= 0) {
-    OPTCAS.CASRPA[column][slot] = v;
-  }
-}
-
 // Raise the sizing copy of a Hessian-update count: set by an unqualified
 // line, raised to a larger value by a qualified one.
 void raise_sizing(Sizing s, int64_t v, int64_t column) {
@@ -126,14 +111,15 @@ void store(const Keyword& k, const Value& v, int64_t column) {
   if (t.t != nullptr) {
     ltrim(Text(t.t, t.tlen), v.text);
   } else if (t.r != nullptr) {
-    put_real(t.r, k.slot, v.r, col);
-  } else if (t.i != nullptr && k.qualified == Qualified::PerCase) {
+    put(t.r, k.slot, v.r, col);
+  } else if (t.per_case != nullptr) {
+    int64_t(&array)[kCases] = settings_state().line_search.*t.per_case;
     if (col < 0)
-      std::fill(t.i, t.i + kCases, v.i);
+      std::fill(std::begin(array), std::end(array), v.i);
     else
-      t.i[col] = v.i;
+      array[col] = v.i;
   } else if (t.i != nullptr) {
-    put_int(t.i, k.slot, v.i, col);
+    put(t.i, k.slot, v.i, col);
     raise_sizing(k.sizing, v.i, col);
   }
 }
@@ -244,7 +230,9 @@ void dispatch(ReadContext& ctx, int pass, bool& qualified) {
     invalid_keywords(ctx);
     if (ctx.nline == 8 && CText(l.keyw[0], kKeyWordLen).sv() == "IPRI") {
       old_format_warning(ctx);
-      QOR_PAUSE();
+      // Only an operator at a terminal can answer; a host without a console
+      // would wait for ever.
+      if (::isatty(STDIN_FILENO) == 1) QOR_PAUSE();
     }
   }
 }
@@ -259,27 +247,28 @@ void fill_case_columns() {
 void end_of_read() {
   int64_t mp = QORPM3.NU1, km = QORPM3.NU2;
   for (const auto& col : OPTCAS.CASIPA) {
-    mp = std::max(mp, col[kSqpUpdatesSlot]);
-    km = std::max(km, col[kQpUpdatesSlot]);
+    mp = std::max(mp, col[qslot::NU1]);
+    km = std::max(km, col[qslot::NU2]);
   }
   QORPM3.MP = mp;
   QORPM3.KM = km;
-  const LineSearchArrays& ls = line_search;
+  const LineSearchArrays& ls = settings_state().line_search;
   for (int64_t c = 0; c < kCases; ++c) {
-    if (ls.lsmeth[c] > 0) OPTCAS.CASIPA[c][kLineSearchSlot] = ls.aggitr[c];
-    if (ls.lsmeth[c] < 0) OPTCAS.CASIPA[c][kLineSearchSlot] = -ls.conitr[c];
+    if (ls.lsmeth[c] > 0) OPTCAS.CASIPA[c][qslot::JSTEP] = ls.aggitr[c];
+    if (ls.lsmeth[c] < 0) OPTCAS.CASIPA[c][qslot::JSTEP] = -ls.conitr[c];
   }
 }
 
-int64_t open_file(int64_t lun, CText dir, CText name, std::string_view ext, ReadContext& ctx) {
-  const CText opts("STATUS=OLD, READONLY");
+int64_t open_file(int64_t lun, CText dir, CText name, CText ext, ReadContext& ctx) {
+  const CText opts = lit("STATUS=OLD, READONLY");
   int64_t st = 0;
   QOR_OPEN(&lun, dir.data(), name.data(), ext.data(), opts.data(), &st, dir.len(), name.len(),
-           static_cast<int64_t>(ext.size()), opts.len());
+           ext.len(), opts.len());
   QOR_FILENAME(dir.data(), name.data(), ext.data(), ctx.fname.c, dir.len(), name.len(),
-               static_cast<int64_t>(ext.size()), ctx.fname.size());
+               ext.len(), ctx.fname.size());
   return st;
 }
+
 
 }  // namespace
 
@@ -287,16 +276,6 @@ int64_t open_file(int64_t lun, CText dir, CText name, std::string_view ext, Read
 
 msg::BoxLayout box_layout(int64_t title_left) {
   return {.width = 53, .indent = 15, .text_indent = 0, .title_left = title_left};
-}
-
-void put_int(int64_t* word, int slot, int64_t v, int64_t column) {
-  if (column < 0) {
-    *word = v;
-    if (slot >= 0)
-      for (auto& col : OPTCAS.CASIPA) col[slot] = v;
-  } else if (slot >= 0) {
-    OPTCAS.CASIPA[column][slot] = v;
-  }
 }
 
 msg::Box read_error_box(const ReadContext& ctx, std::string_view kind) {
@@ -333,22 +312,22 @@ void skip_continuation(ReadContext& ctx) {
   }
 }
 
-void restart_first_read() { first_read = true; }
-
 int64_t read_keyword_file(CText dir, CText name, int64_t mode, int64_t& ierr) {
-  const bool exe = symbol("EXE") != 0;
-  if (first_read) {
+  const bool exe = symbol_value("EXE") != 0;
+  SettingsState& state = settings_state();
+  if (state.first_read) {
     fill_case_columns();
-    first_read = false;
+    state.first_read = false;
   }
   ReadContext ctx;
-  ctx.lun = symbol("MCD");
-  int64_t st = open_file(ctx.lun, dir, name, mode == 1 ? "ppd" : "ini", ctx);
-  if (st != 0 && mode == 1) st = open_file(ctx.lun, dir, name, "PPD", ctx);
+  ctx.lun = symbol_value("MCD");
+  int64_t st = open_file(ctx.lun, dir, name, mode == 1 ? lit("ppd") : lit("ini"), ctx);
+  if (st != 0 && mode == 1) st = open_file(ctx.lun, dir, name, lit("PPD"), ctx);
   if (st != 0 && !exe) {
     ierr = mode == 1 ? -1 : 0;
     return 0;
   }
+  CloseOnUnwind close_on_unwind(ctx.lun);
   if (st == 0) {
     bool qualified = false;
     for (int pass = 1; pass <= 2; ++pass) {
@@ -363,7 +342,8 @@ int64_t read_keyword_file(CText dir, CText name, int64_t mode, int64_t& ierr) {
     }
   }
   end_of_read();
-  const CText keep("STATUS=KEEP");
+  close_on_unwind.disarm();
+  const CText keep = lit("STATUS=KEEP");
   QOR_CLOSE(&ctx.lun, keep.data(), &ierr, keep.len());
   return ctx.errors;
 }

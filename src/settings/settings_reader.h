@@ -13,7 +13,9 @@
 
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
+#include "common/blocks.h"
 #include "platform/ftext.h"
 #include "platform/views.h"
 #include "runtime/message.h"
@@ -55,10 +57,6 @@ struct KeywordLine {
 // the number of bad lines.
 int64_t read_keyword_file(CText dir, CText name, int64_t mode, int64_t& ierr);
 
-// The first read of the process copies the active option words into every
-// case column; this makes the next read the first again (tests).
-void restart_first_read();
-
 // ---- For the handlers of single keywords -------------------------------------
 
 // The state of a read while a line is dispatched.
@@ -92,10 +90,27 @@ inline constexpr std::string_view kDataAction =
 // The Invalid data box for the current line, counted.
 void invalid_data(ReadContext& ctx);
 
-// Store an integer value: an unqualified line (column -1) sets the word and
-// the slot (when >= 0) of every case column; a qualified one only the slot
-// of its column.
-void put_int(int64_t* word, int slot, int64_t v, int64_t column);
+// Store a value: an unqualified line (column -1) sets the word and the slot
+// (when >= 0) of every case column; a qualified one only the slot of its
+// column.  A real word has a real slot (CASRPA), an integer word an integer
+// slot (CASIPA).
+template <class T>
+void put(T* word, int slot, T v, int64_t column) {
+  static_assert(std::is_same_v<T, double> || std::is_same_v<T, int64_t>);
+  auto& columns = []() -> auto& {
+    if constexpr (std::is_same_v<T, double>)
+      return OPTCAS.CASRPA;
+    else
+      return OPTCAS.CASIPA;
+  }();
+  if (column < 0) {
+    *word = v;
+    if (slot >= 0)
+      for (auto& col : columns) col[slot] = v;
+  } else if (slot >= 0) {
+    columns[column][slot] = v;
+  }
+}
 
 // When the data part of the current line ends with a comma, pass over the
 // lines that continue its list (a list line that is not read in this pass).

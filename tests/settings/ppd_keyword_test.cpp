@@ -13,6 +13,7 @@
 #include "common/blocks.h"
 #include "qor/ppd.h"
 #include "qor/settings_files.h"
+#include "settings/case_slots.h"
 #include "settings/reader_fixture.h"
 
 namespace {
@@ -221,7 +222,7 @@ TEST_F(KeywordPpd, DriverFindsTheTemplateItWrote) {
 
 TEST_F(KeywordPpd, DriverMissingFileStillMapsAndChecks) {
   read(1, "none");            // the first read of the process is behind us
-  OPTCAS.CASIPA[1][0] = -3;  // a bad iteration limit in the OPTIMIZE column
+  OPTCAS.CASIPA[1][qor::settings::qslot::MAXIT] = -3;  // a bad limit in the OPTIMIZE column
   QORCAS.ICASE = 1;
   EXPECT_EQ(ppdfil(1, 10, 5, 0), 0);
   EXPECT_EQ(QORPM3.MAXIT, 50);  // mapped (-3), then corrected

@@ -6,22 +6,26 @@
 
 #include "common/blocks.h"
 #include "ppd_fixture.h"
+#include "settings/case_slots.h"
 #include "qor/ppd.h"
 
 namespace {
+
+namespace dslot = qor::settings::dslot;
+namespace qslot = qor::settings::qslot;
 
 class PpdMap : public qor_test::SettingsTest {
  protected:
   // Distinct values in every column, so that a word shows the column it came from.
   static void fill_columns() {
     for (int64_t c = 0; c < qor::kCases; ++c) {
-      OPTCAS.CASIPA[c][0] = 10 + c;             // Q0 MAXIT
-      OPTCAS.CASIPA[c][26] = c;                 // Q26 LUDUMP
-      OPTCAS.CASIPA[c][28] = c;                 // Q28 LUSTRA
-      OPTCAS.CASIPA[c][2] = 99;                 // Q2: no word
-      OPTCAS.CASIPA[c][6] = 99;                 // Q6: no word
-      OPTCAS.CASRPA[c][8] = (c + 1) * 1e-3;     // D8 XPRM and DRPTOL
-      OPTCAS.CASRPA[c][13] = c + 1.5;           // D13 LUATHR
+      OPTCAS.CASIPA[c][qslot::MAXIT] = 10 + c;
+      OPTCAS.CASIPA[c][qslot::LUDUMP] = c;
+      OPTCAS.CASIPA[c][qslot::LUSTRA] = c;
+      OPTCAS.CASIPA[c][qslot::Q2_NO_WORD] = 99;
+      OPTCAS.CASIPA[c][qslot::Q6_NO_WORD] = 99;
+      OPTCAS.CASRPA[c][dslot::XPRM] = (c + 1) * 1e-3;  // XPRM and DRPTOL
+      OPTCAS.CASRPA[c][dslot::LUATHR] = c + 1.5;
     }
     QOR_QOROB1.OBSNS0 = 0;
     QOR_QOROB1.OBSNS1 = 1;

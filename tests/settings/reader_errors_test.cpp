@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/blocks.h"
+#include "settings/case_slots.h"
 #include "settings/reader_fixture.h"
 
 namespace qor_test {
@@ -72,7 +73,7 @@ TEST_F(ReaderErrors, NumericValueWithoutDigitsKeepsTheReal) {
   EXPECT_EQ(OPTCNV.ACCRES, 1e-5);
   EXPECT_EQ(OPTCNV.ACCOBJ, 0.5);
   EXPECT_EQ(OPTDRP.XPRM, 0.0);
-  EXPECT_EQ(OPTCAS.CASRPA[2][0], 1e-5);
+  EXPECT_EQ(OPTCAS.CASRPA[2][qor::settings::dslot::ACCRES], 1e-5);
 }
 
 TEST_F(ReaderErrors, RejectedFieldIsAlsoAnUnknownKeyword) {

@@ -1,7 +1,7 @@
 // Fixture of the keyword-file reader tests: the settings fixture (defaults,
 // channels on files, blocks put back) with a fresh per-case store, an empty
-// symbol table, the line-search arrays at their load values, and helpers to
-// write a keyword file and read it.
+// symbol table, the settings layer's state as at the start of the process,
+// and helpers to write a keyword file and read it.
 #ifndef QOR_TESTS_SETTINGS_READER_FIXTURE_H
 #define QOR_TESTS_SETTINGS_READER_FIXTURE_H
 
@@ -16,6 +16,7 @@
 #include "qor/settings_files.h"
 #include "settings/settings_keywords.h"
 #include "settings/settings_reader.h"
+#include "settings/settings_state.h"
 #include "settings/ppd_fixture.h"
 
 namespace qor_test {
@@ -27,21 +28,18 @@ class ReaderTest : public SettingsTest {
     // File names are at most 80 characters: the test's directory must leave
     // room for the file.
     ASSERT_LE(dir().size() + 12, 80u) << "test name too long for its directory: " << dir();
-    saved_ls_ = qor::settings::line_search;
     saved_pbs_ = OPTPBS;
-    qor::settings::line_search = {{10, 10, 10, 10}, {10, 10, 10, 10}, {0, 0, 0, 0}};
     OPTCAS = OPTCAS_block{};
     std::memset(&QORSYM, 0, sizeof QORSYM);
     std::memset(QORSYM.SYMNAM, ' ', sizeof QORSYM.SYMNAM);
     std::memset(QORSYM.SYMVAL, ' ', sizeof QORSYM.SYMVAL);
     std::memset(QORMDA.MODACT, 0, sizeof QORMDA.MODACT);
     QOREXE.LEXEC = 0;
-    qor::settings::restart_first_read();
+    qor::settings::reset_settings_state();
   }
   void TearDown() override {
-    qor::settings::line_search = saved_ls_;
     OPTPBS = saved_pbs_;
-    qor::settings::restart_first_read();
+    qor::settings::reset_settings_state();
     SettingsTest::TearDown();
   }
 
@@ -134,7 +132,6 @@ class ReaderTest : public SettingsTest {
   int64_t ierr_ = 0;
 
  private:
-  qor::settings::LineSearchArrays saved_ls_{};
   OPTPBS_block saved_pbs_{};
 };
 

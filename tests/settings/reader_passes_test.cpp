@@ -10,12 +10,16 @@
 
 #include "common/blocks.h"
 #include "qor/settings_files.h"
+#include "settings/case_slots.h"
 #include "settings/reader_fixture.h"
+#include "settings/settings_state.h"
 
 namespace qor_test {
 namespace {
 
 using Reader = ReaderTest;
+namespace dslot = qor::settings::dslot;
+namespace qslot = qor::settings::qslot;
 
 int64_t q(int64_t c, int64_t k) { return OPTCAS.CASIPA[c][k]; }
 double d(int64_t c, int64_t k) { return OPTCAS.CASRPA[c][k]; }
@@ -24,7 +28,7 @@ TEST_F(Reader, QualifiedLineWinsWhereverItStands) {
   struct Case {
     const char* file;
     int64_t maxit;            // the active word
-    int64_t col[4];           // Q0 of the case columns
+    int64_t col[4];           // slot MAXIT of the case columns
   } cases[] = {
       {"Maximum Iterations (OPT) = 30\nMaximum Iterations = 20\n", 20, {20, 30, 20, 20}},
       {"Maximum Iterations = 20\nMaximum Iterations (OPT) = 30\n", 20, {20, 30, 20, 20}},
@@ -39,11 +43,12 @@ TEST_F(Reader, QualifiedLineWinsWhereverItStands) {
   for (const Case& c : cases) {
     QOR_SETDEF();
     OPTCAS = OPTCAS_block{};
-    qor::settings::restart_first_read();
+    qor::settings::reset_settings_state();
     EXPECT_EQ(read_ini(c.file), 0) << c.file;
     EXPECT_EQ(ierr_, 0) << c.file;
     EXPECT_EQ(QORPM3.MAXIT, c.maxit) << c.file;
-    for (int64_t col = 0; col < 4; ++col) EXPECT_EQ(q(col, 0), c.col[col]) << c.file << col;
+    for (int64_t col = 0; col < 4; ++col)
+      EXPECT_EQ(q(col, qslot::MAXIT), c.col[col]) << c.file << col;
   }
   EXPECT_TRUE(console().empty());
 }
@@ -55,28 +60,28 @@ TEST_F(Reader, QualifiedRealAndProcessWideWords) {
       "Residual Convergence Tolerance = 2e-7\n"
       "Infinite Bound = 1e15\n");
   EXPECT_EQ(OPTCNV.ACCRES, 2e-7);
-  EXPECT_DOUBLE_EQ(d(0, 0), 1.5e-4);
-  for (int64_t c = 1; c < 4; ++c) EXPECT_EQ(d(c, 0), 2e-7);
+  EXPECT_DOUBLE_EQ(d(0, dslot::ACCRES), 1.5e-4);
+  for (int64_t c = 1; c < 4; ++c) EXPECT_EQ(d(c, dslot::ACCRES), 2e-7);
   EXPECT_EQ(QORBIG.BIGBND, 1e10);  // no slot: the qualified line sets the word in pass 2
 }
 
 TEST_F(Reader, FirstReadFillsEveryColumn) {
   QORPM3.MAXIT = 77;
   OPTCNV.ACCRES = 3e-3;
-  OPTCAS.CASIPA[1][2] = 5;  // Q2 feeds no word and is left alone
+  OPTCAS.CASIPA[1][qslot::Q2_NO_WORD] = 5;  // left alone
   EXPECT_EQ(read(2, "missing"), 0);
   EXPECT_EQ(ierr_, 0);
   for (int64_t c = 0; c < 4; ++c) {
-    EXPECT_EQ(q(c, 0), 77);
-    EXPECT_EQ(q(c, 1), -1);  // IPRINT
-    EXPECT_EQ(q(c, 3), 0);   // MODE
-    EXPECT_EQ(d(c, 0), 3e-3);
+    EXPECT_EQ(q(c, qslot::MAXIT), 77);
+    EXPECT_EQ(q(c, qslot::IPRINT), -1);
+    EXPECT_EQ(q(c, qslot::MODE), 0);
+    EXPECT_EQ(d(c, dslot::ACCRES), 3e-3);
   }
-  EXPECT_EQ(q(1, 2), 5);
+  EXPECT_EQ(q(1, qslot::Q2_NO_WORD), 5);
   // Later reads leave the columns to the files.
   QORPM3.MAXIT = 12;
   read(2, "missing");
-  EXPECT_EQ(q(3, 0), 77);
+  EXPECT_EQ(q(3, qslot::MAXIT), 77);
 }
 
 TEST_F(Reader, StatusOfTheRead) {
@@ -93,9 +98,9 @@ TEST_F(Reader, StatusOfTheRead) {
   // Under the executive a missing file is read as an empty one: the sizing
   // copies are taken over the case columns again.
   QOREXE.LEXEC = -1;
-  for (auto& col : OPTCAS.CASIPA) col[10] = 4, col[11] = 6;
-  OPTCAS.CASIPA[2][10] = 40;
-  OPTCAS.CASIPA[3][11] = 60;
+  for (auto& col : OPTCAS.CASIPA) col[qslot::NU1] = 4, col[qslot::NU2] = 6;
+  OPTCAS.CASIPA[2][qslot::NU1] = 40;
+  OPTCAS.CASIPA[3][qslot::NU2] = 60;
   QORPM3.MP = QORPM3.KM = 0;
   EXPECT_EQ(read(1, "missing"), 0);
   EXPECT_EQ(ierr_, 0);
@@ -106,7 +111,7 @@ TEST_F(Reader, StatusOfTheRead) {
 TEST_F(Reader, SizingCopiesCoverTheActiveCounts) {
   read(2, "missing");  // the first read's copy is behind us
   // The host may have set larger active counts than any column holds.
-  for (auto& col : OPTCAS.CASIPA) col[10] = 4, col[11] = 6;
+  for (auto& col : OPTCAS.CASIPA) col[qslot::NU1] = 4, col[qslot::NU2] = 6;
   QORPM3.NU1 = 25;
   QORPM3.NU2 = 3;
   read_ini("QP Hessian Updates (OPT) = 9\n");
@@ -119,8 +124,8 @@ TEST_F(Reader, HessianUpdatesRaiseTheSizingCopies) {
            "QP Hessian Updates (OPT) = 50\n");
   EXPECT_EQ(QORPM3.NU1, 10);
   EXPECT_EQ(QORPM3.MP, 40);
-  EXPECT_EQ(q(3, 10), 40);
-  EXPECT_EQ(q(1, 11), 50);
+  EXPECT_EQ(q(3, qslot::NU1), 40);
+  EXPECT_EQ(q(1, qslot::NU2), 50);
   EXPECT_EQ(QORPM3.KM, 50);
 }
 
@@ -195,7 +200,7 @@ TEST_F(Reader, LineNumbersInBothPasses) {
 TEST_F(Reader, LineSearchIterationsAtTheEndOfTheRead) {
   struct Case {
     const char* file;
-    int64_t q19[4];
+    int64_t jstep[4];  // slot JSTEP of the case columns
   } cases[] = {
       {"Line Search Method (OPT) = Aggressive\n", {0, 10, 0, 0}},
       {"Line Search Method = Aggressive\nAggressive Line Search Iterations = -7\n", {7, 7, 7, 7}},
@@ -207,19 +212,21 @@ TEST_F(Reader, LineSearchIterationsAtTheEndOfTheRead) {
       {"Line Search Method = Normal\n", {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
-    qor::settings::line_search = {{10, 10, 10, 10}, {10, 10, 10, 10}, {0, 0, 0, 0}};
-    for (auto& col : OPTCAS.CASIPA) col[19] = 0;
+    qor::settings::reset_settings_state();
+    read(2, "missing");
+    for (auto& col : OPTCAS.CASIPA) col[qslot::JSTEP] = 0;
     read_ini(c.file);
-    for (int64_t col = 0; col < 4; ++col) EXPECT_EQ(q(col, 19), c.q19[col]) << c.file << col;
+    for (int64_t col = 0; col < 4; ++col)
+      EXPECT_EQ(q(col, qslot::JSTEP), c.jstep[col]) << c.file << col;
     EXPECT_EQ(OPTCRP.JSTEP, 0) << c.file;  // the active word waits for the case map
   }
   // The arrays persist: a later file without line-search lines still acts.
-  for (auto& col : OPTCAS.CASIPA) col[19] = 99;
+  for (auto& col : OPTCAS.CASIPA) col[qslot::JSTEP] = 99;
   read_ini("Maximum Iterations = 3\n");
-  for (int64_t col = 0; col < 4; ++col) EXPECT_EQ(q(col, 19), 99) << col;  // method normal
-  qor::settings::line_search.lsmeth[2] = 1;
+  for (int64_t col = 0; col < 4; ++col) EXPECT_EQ(q(col, qslot::JSTEP), 99) << col;  // normal
+  qor::settings::settings_state().line_search.lsmeth[2] = 1;
   read_ini("Maximum Iterations = 3\n");
-  EXPECT_EQ(q(2, 19), 10);
+  EXPECT_EQ(q(2, qslot::JSTEP), 10);
 }
 
 TEST_F(Reader, OtherPassSkipsListContinuations) {
@@ -235,7 +242,7 @@ TEST_F(Reader, OtherPassSkipsListContinuations) {
   EXPECT_TRUE(console().empty());
   EXPECT_EQ(std::string(QORMDA.MODACT, 4), std::string("***\0", 4));
   EXPECT_EQ(symbol_value("LONG"), "X,Y");
-  EXPECT_EQ(q(1, 0), 4);
+  EXPECT_EQ(q(1, qslot::MAXIT), 4);
   // A qualified list line is read in pass 2 and passed over in pass 1.
   EXPECT_EQ(read_ini("Active Models (OPT) = A,\n"
                      "  D\n"

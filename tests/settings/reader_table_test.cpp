@@ -14,13 +14,19 @@
 #include "common/blocks.h"
 #include "qor/files.h"
 #include "settings/reader_fixture.h"
+#include "settings/case_slots.h"
 #include "settings/settings_keywords.h"
+#include "settings/settings_state.h"
 
 namespace qor_test {
 namespace {
 
 using ReaderTable = ReaderTest;
-using qor::settings::line_search;
+namespace dslot = qor::settings::dslot;
+namespace qslot = qor::settings::qslot;
+
+// The reader's line-search arrays (the settings layer's state).
+qor::settings::LineSearchArrays& line_search = qor::settings::settings_state().line_search;
 
 constexpr int64_t kIntMark = -12345;
 constexpr double kRealMark = 12345.5;
@@ -43,40 +49,40 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {"Maximum Iterations = 31", &QORPM3.MAXIT, nullptr, 31, 0, Q::Slot},
-    {"Minimum Iterations = 4", &QORPM3.MINIT, nullptr, 4, 27, Q::Slot},
-    {"QP Iteration Parameter = 0.25", nullptr, &OPTQPC.QPITPA, 0.25, 12, Q::Slot},
-    {"LU Analysis Threshold Parameter = 3.5", nullptr, &QORPRT.LUATHR, 3.5, 13, Q::Slot},
-    {"LU Analysis Strategy = Always", &QORPRT.LUSTRA, nullptr, 2, 28, Q::Slot},
-    {"LU Analysis Strategy = Never", &QORPRT.LUSTRA, nullptr, 0, 28, Q::Slot},
-    {"LU Analysis Strategy = X", &QORPRT.LUSTRA, nullptr, 1, 28, Q::Slot},
-    {"LU Factorization Speed = Fast", &OPTQPC.LUSPED, nullptr, 2, 29, Q::Slot},
-    {"LU Factorization Speed = Yes", &OPTQPC.LUSPED, nullptr, 2, 29, Q::Slot},
-    {"LU Factorization Speed = Normal", &OPTQPC.LUSPED, nullptr, 1, 29, Q::Slot},
+    {"Maximum Iterations = 31", &QORPM3.MAXIT, nullptr, 31, qslot::MAXIT, Q::Slot},
+    {"Minimum Iterations = 4", &QORPM3.MINIT, nullptr, 4, qslot::MINIT, Q::Slot},
+    {"QP Iteration Parameter = 0.25", nullptr, &OPTQPC.QPITPA, 0.25, dslot::QPITPA, Q::Slot},
+    {"LU Analysis Threshold Parameter = 3.5", nullptr, &QORPRT.LUATHR, 3.5, dslot::LUATHR, Q::Slot},
+    {"LU Analysis Strategy = Always", &QORPRT.LUSTRA, nullptr, 2, qslot::LUSTRA, Q::Slot},
+    {"LU Analysis Strategy = Never", &QORPRT.LUSTRA, nullptr, 0, qslot::LUSTRA, Q::Slot},
+    {"LU Analysis Strategy = X", &QORPRT.LUSTRA, nullptr, 1, qslot::LUSTRA, Q::Slot},
+    {"LU Factorization Speed = Fast", &OPTQPC.LUSPED, nullptr, 2, qslot::LUSPED, Q::Slot},
+    {"LU Factorization Speed = Yes", &OPTQPC.LUSPED, nullptr, 2, qslot::LUSPED, Q::Slot},
+    {"LU Factorization Speed = Normal", &OPTQPC.LUSPED, nullptr, 1, qslot::LUSPED, Q::Slot},
     {"Minimum Variable Value = -1e5", nullptr, &QOROPX.VARMIN, -1e5, -1, Q::Word},
     {"Maximum Variable Value = 1D30", nullptr, &QOROPX.VARMAX, 1e30, -1, Q::Word},
-    {"Dump Matrix = Ascii", &QORPRT.LUDUMP, nullptr, 1, 26, Q::Slot},
-    {"Dump Matrix = Yes", &QORPRT.LUDUMP, nullptr, 1, 26, Q::Slot},
-    {"Dump Matrix = Binary", &QORPRT.LUDUMP, nullptr, 2, 26, Q::Slot},
-    {"Dump Matrix = On", &QORPRT.LUDUMP, nullptr, 0, 26, Q::Slot},
+    {"Dump Matrix = Ascii", &QORPRT.LUDUMP, nullptr, 1, qslot::LUDUMP, Q::Slot},
+    {"Dump Matrix = Yes", &QORPRT.LUDUMP, nullptr, 1, qslot::LUDUMP, Q::Slot},
+    {"Dump Matrix = Binary", &QORPRT.LUDUMP, nullptr, 2, qslot::LUDUMP, Q::Slot},
+    {"Dump Matrix = On", &QORPRT.LUDUMP, nullptr, 0, qslot::LUDUMP, Q::Slot},
     {"Singularity Handling Level = 2", &QORPRT.LUSING, nullptr, 2, -1, Q::Word},
-    {"Print Frequency = 5", &QORPM3.IPRINT, nullptr, 5, 1, Q::Slot},
+    {"Print Frequency = 5", &QORPM3.IPRINT, nullptr, 5, qslot::IPRINT, Q::Slot},
     {"Work Space = 8", &QORHSL.LUWSF, nullptr, kIntMark, -1, Q::None},
     {"Active Set Workspace = 7", &QORPM3.LA05FC, nullptr, 7, -1, Q::Word},
-    {"Residual Convergence Tolerance = 2e-7", nullptr, &OPTCNV.ACCRES, 2e-7, 0, Q::Slot},
-    {"Objective Convergence Tolerance = 3e-7", nullptr, &OPTCNV.ACCOBJ, 3e-7, 1, Q::Slot},
-    {"Numerical Derivative Perturbation = 1e-5", nullptr, &QORPM3.EPS, 1e-5, 2, Q::Slot},
-    {"Approximate Jacobian = Yes", nullptr, &OPTAPX.RATTOL, 0.01, 3, Q::Slot},
-    {"Approximate Jacobian = No", nullptr, &OPTAPX.RATTOL, 0.0, 3, Q::Slot},
-    {"Jacobian Approximation Tolerance = 0.3", nullptr, &OPTAPX.RATTOL, 0.3, 3, Q::Slot},
-    {"Solution Mode = On-Line", &OPTMOD.MODE, nullptr, 1, 3, Q::Slot},
-    {"Solution Mode = ONLINE:C", &OPTMOD.MODE, nullptr, 3, 3, Q::Slot},
-    {"Jacobian Calculation Frequency = 3", &OPTMOD.NJAC, nullptr, 3, 4, Q::Slot},
+    {"Residual Convergence Tolerance = 2e-7", nullptr, &OPTCNV.ACCRES, 2e-7, dslot::ACCRES, Q::Slot},
+    {"Objective Convergence Tolerance = 3e-7", nullptr, &OPTCNV.ACCOBJ, 3e-7, dslot::ACCOBJ, Q::Slot},
+    {"Numerical Derivative Perturbation = 1e-5", nullptr, &QORPM3.EPS, 1e-5, dslot::EPS, Q::Slot},
+    {"Approximate Jacobian = Yes", nullptr, &OPTAPX.RATTOL, 0.01, dslot::RATTOL, Q::Slot},
+    {"Approximate Jacobian = No", nullptr, &OPTAPX.RATTOL, 0.0, dslot::RATTOL, Q::Slot},
+    {"Jacobian Approximation Tolerance = 0.3", nullptr, &OPTAPX.RATTOL, 0.3, dslot::RATTOL, Q::Slot},
+    {"Solution Mode = On-Line", &OPTMOD.MODE, nullptr, 1, qslot::MODE, Q::Slot},
+    {"Solution Mode = ONLINE:C", &OPTMOD.MODE, nullptr, 3, qslot::MODE, Q::Slot},
+    {"Jacobian Calculation Frequency = 3", &OPTMOD.NJAC, nullptr, 3, qslot::NJAC, Q::Slot},
     {"Solution Case = Parameter", &QORCAS.ICASE, nullptr, 2, -1, Q::None},
     {"Solution Case = Optimise", &QORCAS.ICASE, nullptr, 1, -1, Q::None},
     {"Solution Case = Reconcile", &QORCAS.ICASE, nullptr, 0, -1, Q::None},
     {"Solution Case = SIM", &QORCAS.ICASE, nullptr, 3, -1, Q::None},
-    {"Unstructured LU Factorizations = 17", &QORQPP.MATRIX2, nullptr, 17, 5, Q::Slot},
+    {"Unstructured LU Factorizations = 17", &QORQPP.MATRIX2, nullptr, 17, qslot::MATRIX2, Q::Slot},
     {"Rigorous Constraint Updates = 5", &OPTQPC.MATRIX1, nullptr, 5, -1, Q::None},
     {"Close Initial Equations = All", &QOROPX.CLSINI, nullptr, 11, -1, Q::Word},
     {"Close Initial Equations = Yes", &QOROPX.CLSINI, nullptr, 11, -1, Q::Word},
@@ -85,13 +91,13 @@ const Row kRows[] = {
     {"Close Initial Equations = Off", &QOROPX.CLSINI, nullptr, 1, -1, Q::Word},
     {"Close Initial Equations = None", &QOROPX.CLSINI, nullptr, -1, -1, Q::Word},
     {"Initial Flow Cycle = 3", &QOROPX.FLOCYC, nullptr, 3, -1, Q::Word},
-    {"Save MVD Data = Yes", &QORCAS.JSAVE, nullptr, 1, 7, Q::Slot},
-    {"Save MVD File = No", &QORCAS.JSAVE, nullptr, 0, 7, Q::Slot},
-    {"Save JDF File = Yes", &QORCAS.JACSAV, nullptr, 1, 8, Q::Slot},
-    {"LU Factorization Data = Use", &OPTQPC.ISAVE, nullptr, 1, 9, Q::Slot},
-    {"LU Factorization Data = Save", &OPTQPC.ISAVE, nullptr, 0, 9, Q::Slot},
-    {"LU Factorization Data = X", &OPTQPC.ISAVE, nullptr, 2, 9, Q::Slot},
-    {"SQP Hessian Updates = 12", &QORPM3.NU1, nullptr, 12, 10, Q::Slot},
+    {"Save MVD Data = Yes", &QORCAS.JSAVE, nullptr, 1, qslot::JSAVE, Q::Slot},
+    {"Save MVD File = No", &QORCAS.JSAVE, nullptr, 0, qslot::JSAVE, Q::Slot},
+    {"Save JDF File = Yes", &QORCAS.JACSAV, nullptr, 1, qslot::JACSAV, Q::Slot},
+    {"LU Factorization Data = Use", &OPTQPC.ISAVE, nullptr, 1, qslot::ISAVE, Q::Slot},
+    {"LU Factorization Data = Save", &OPTQPC.ISAVE, nullptr, 0, qslot::ISAVE, Q::Slot},
+    {"LU Factorization Data = X", &OPTQPC.ISAVE, nullptr, 2, qslot::ISAVE, Q::Slot},
+    {"SQP Hessian Updates = 12", &QORPM3.NU1, nullptr, 12, qslot::NU1, Q::Slot},
     {"PPD Version = 1", &QORFVR.IPPDV, nullptr, 1, -1, Q::Word},
     {"MVD Version = 3", &QORFVR.MVDV, nullptr, 3, -1, Q::Word},
     {"SQP Model Initialization = Yes", &QOROPX.SQPINI, nullptr, 1, -1, Q::Word},
@@ -100,36 +106,36 @@ const Row kRows[] = {
     {"Numerical Derivative Offset = 0.5", nullptr, &QOROPX.DEROFF, 0.5, -1, Q::Word},
     {"Relative Bound Tolerance = 1e-4", nullptr, &QORBIG.RELAX, 1e-4, -1, Q::Word},
     {"Small X Value = 1e-20", nullptr, &QOROPX.SMALLX, 1e-20, -1, Q::Word},
-    {"QP Hessian Updates = 13", &QORPM3.NU2, nullptr, 13, 11, Q::Slot},
-    {"QP Convergence Tolerance = 1e-9", nullptr, &OPTQPC.SYSTOL, 1e-9, 4, Q::Slot},
+    {"QP Hessian Updates = 13", &QORPM3.NU2, nullptr, 13, qslot::NU2, Q::Slot},
+    {"QP Convergence Tolerance = 1e-9", nullptr, &OPTQPC.SYSTOL, 1e-9, dslot::SYSTOL, Q::Slot},
     {"Infinite Bound = 1e15", nullptr, &QORBIG.BIGBND, 1e15, -1, Q::Word},
-    {"Initial Line Search Weight = 0.7", nullptr, &OPTCNV.MU, 0.7, 5, Q::Slot},
+    {"Initial Line Search Weight = 0.7", nullptr, &OPTCNV.MU, 0.7, dslot::MU, Q::Slot},
     {"Line Search Algorithm = -3", &QORLSA.LSALG, nullptr, 0, -1, Q::Word},
     {"Line Search Algorithm = 2", &QORLSA.LSALG, nullptr, 2, -1, Q::Word},
     {"NLR Noise Tolerance = 0.2", nullptr, &QORNLT.NLRNSE, 0.2, -1, Q::Word},
     {"Model NLR Print Tolerance = 0.03", nullptr, &QORNLT.NLRPRT, 0.03, -1, Q::Word},
-    {"QP Slack Variable Gradient = 1e10", nullptr, &QORQPP.PSIGRD, 1e10, 6, Q::Slot},
-    {"Trust Region Radius = 2.5", nullptr, &OPTCNV.RADIUS, 2.5, 7, Q::Slot},
-    {"QP Print Switch = On", &QORQPP.JPRINT, nullptr, 1, 12, Q::Slot},
+    {"QP Slack Variable Gradient = 1e10", nullptr, &QORQPP.PSIGRD, 1e10, dslot::PSIGRD, Q::Slot},
+    {"Trust Region Radius = 2.5", nullptr, &OPTCNV.RADIUS, 2.5, dslot::RADIUS, Q::Slot},
+    {"QP Print Switch = On", &QORQPP.JPRINT, nullptr, 1, qslot::JPRINT, Q::Slot},
     {"LU Statistics Print = Yes", &QORPRT.LUPRT, nullptr, 1, -1, Q::Word},
     {"LU Block Triangularization = Yes", &QOROPX.LUBTF, nullptr, -1, -1, Q::Word},
     {"LU Block Triangularization = No", &QOROPX.LUBTF, nullptr, 0, -1, Q::Word},
-    {"QP Print Diagnostics = Full", &OPTQPC.LPRINT, nullptr, 3, 13, Q::Slot},
-    {"QP Print Diagnostics = Brief", &OPTQPC.LPRINT, nullptr, 1, 13, Q::Slot},
-    {"QP Print Diagnostics = On", &OPTQPC.LPRINT, nullptr, 2, 13, Q::Slot},
-    {"QP Print Diagnostics = No", &OPTQPC.LPRINT, nullptr, 0, 13, Q::Slot},
-    {"Variable Scaling = No", &OPTSCL.ISCFLG, nullptr, 0, 14, Q::Slot},
+    {"QP Print Diagnostics = Full", &OPTQPC.LPRINT, nullptr, 3, qslot::LPRINT, Q::Slot},
+    {"QP Print Diagnostics = Brief", &OPTQPC.LPRINT, nullptr, 1, qslot::LPRINT, Q::Slot},
+    {"QP Print Diagnostics = On", &OPTQPC.LPRINT, nullptr, 2, qslot::LPRINT, Q::Slot},
+    {"QP Print Diagnostics = No", &OPTQPC.LPRINT, nullptr, 0, qslot::LPRINT, Q::Slot},
+    {"Variable Scaling = No", &OPTSCL.ISCFLG, nullptr, 0, qslot::ISCFLG, Q::Slot},
     {"Analytic Derivatives Work Space = 7", &QOROPX.ADWORK, nullptr, 7, -1, Q::Word},
-    {"Convergence Criteria Scaling = No", &OPTCNV.ICONV, nullptr, 2, 15, Q::Slot},
-    {"Convergence Criteria Scaling = Yes", &OPTCNV.ICONV, nullptr, 1, 15, Q::Slot},
-    {"Search Mode = Scaled", &OPTSRM.ISTEP, nullptr, 3, 16, Q::Slot},
-    {"Search Mode = Normal", &OPTSRM.ISTEP, nullptr, 1, 16, Q::Slot},
-    {"Search Mode = Foo", &OPTSRM.ISTEP, nullptr, 1, 16, Q::Slot},
-    {"Search Mode = Aggressive", &OPTSRM.ISTEP, nullptr, 0, 16, Q::Slot},
-    {"Search Mode = 'Advanced'", &OPTSRM.ISTEP, nullptr, 2, 16, Q::Slot},
-    {"Open Report File = No", &OPTRPF.RPTFILE, nullptr, 0, 17, Q::Slot},
-    {"Eliminate Small Nonzeros = Yes", &OPTAPX.IELIM, nullptr, 1, 22, Q::Slot},
-    {"Nonzero Drop Tolerance = 1e-12", nullptr, &OPTDRP.XPRM, 1e-12, 8, Q::Slot},
+    {"Convergence Criteria Scaling = No", &OPTCNV.ICONV, nullptr, 2, qslot::ICONV, Q::Slot},
+    {"Convergence Criteria Scaling = Yes", &OPTCNV.ICONV, nullptr, 1, qslot::ICONV, Q::Slot},
+    {"Search Mode = Scaled", &OPTSRM.ISTEP, nullptr, 3, qslot::ISTEP, Q::Slot},
+    {"Search Mode = Normal", &OPTSRM.ISTEP, nullptr, 1, qslot::ISTEP, Q::Slot},
+    {"Search Mode = Foo", &OPTSRM.ISTEP, nullptr, 1, qslot::ISTEP, Q::Slot},
+    {"Search Mode = Aggressive", &OPTSRM.ISTEP, nullptr, 0, qslot::ISTEP, Q::Slot},
+    {"Search Mode = 'Advanced'", &OPTSRM.ISTEP, nullptr, 2, qslot::ISTEP, Q::Slot},
+    {"Open Report File = No", &OPTRPF.RPTFILE, nullptr, 0, qslot::RPTFILE, Q::Slot},
+    {"Eliminate Small Nonzeros = Yes", &OPTAPX.IELIM, nullptr, 1, qslot::IELIM, Q::Slot},
+    {"Nonzero Drop Tolerance = 1e-12", nullptr, &OPTDRP.XPRM, 1e-12, dslot::XPRM, Q::Slot},
     {"LU Decomposition Density Switch = 0.4", nullptr, &QORHSL.DNSSW, 0.4, -1, Q::Word},
     {"LU BLAS Control Level = 2", &QORHSL.BLASLV, nullptr, 2, -1, Q::Word},
     {"LU Minimum Block Size = 9", &QORHSL.MINBLK, nullptr, 9, -1, Q::Word},
@@ -142,27 +148,27 @@ const Row kRows[] = {
     {"Sparse Determinant Zero Tolerance = 1e-9", nullptr, &QOROPX.SDZTOL, 1e-9, -1, Q::Word},
     {"Sparse Determinant Perturbation Size = 1e-3", nullptr, &QOROPX.SDPERT, 1e-3, -1, Q::Word},
     {"Sparse Determinant Average Nonzeros = 12", &QOROPX.SDAVNZ, nullptr, 12, -1, Q::Word},
-    {"Creep Iterations = 4", &OPTCRP.CITR, nullptr, 4, 18, Q::Slot},
-    {"Creep Step Size = 0.3", nullptr, &OPTCRP.STEP0, 0.3, 9, Q::Slot},
-    {"Creep Mode = Yes", &OPTCRP.ICREEP, nullptr, 1, 21, Q::Slot},
-    {"Fixed Trust Iterations = 6", &QORHSL.NTRFIX, nullptr, 6, 30, Q::Slot},
-    {"Ramp Trust Iterations = 7", &QORHSL.NTRRMP, nullptr, 7, 38, Q::Slot},
-    {"Trust Region Size = 0.4", nullptr, &QORHSL.TRSIZE, 0.4, 14, Q::Slot},
-    {"Trust Mode = Progressive", &QORHSL.ITRMOD, nullptr, 2, 31, Q::Slot},
-    {"Trust Mode = On", &QORHSL.ITRMOD, nullptr, 1, 31, Q::Slot},
-    {"Trust Mode = Fixed", &QORHSL.ITRMOD, nullptr, 1, 31, Q::Slot},
-    {"Trust Mode = Off", &QORHSL.ITRMOD, nullptr, 0, 31, Q::Slot},
-    {"Advanced Convergence Method = Any", &OPTADV.IADVCM, nullptr, 1, 39, Q::Slot},
-    {"Advanced Convergence Method = Iterations", &OPTADV.IADVCM, nullptr, 2, 39, Q::Slot},
-    {"Advanced Convergence Method = Objective", &OPTADV.IADVCM, nullptr, 3, 39, Q::Slot},
-    {"Advanced Convergence Method = Residual", &OPTADV.IADVCM, nullptr, 4, 39, Q::Slot},
-    {"Advanced Convergence Method = All", &OPTADV.IADVCM, nullptr, 5, 39, Q::Slot},
-    {"Advanced Convergence Method = Off", &OPTADV.IADVCM, nullptr, 0, 39, Q::Slot},
-    {"Advanced Convergence Iterations = 5", &OPTADV.ADVITR, nullptr, 5, 40, Q::Slot},
-    {"Advanced Convergence Objective Tolerance = 1e-3", nullptr, &OPTADV.ADVOBJ, 1e-3, 16,
-     Q::Slot},
-    {"Advanced Convergence Residual Tolerance = 1e-4", nullptr, &OPTADV.ADVRES, 1e-4, 17,
-     Q::Slot},
+    {"Creep Iterations = 4", &OPTCRP.CITR, nullptr, 4, qslot::CITR, Q::Slot},
+    {"Creep Step Size = 0.3", nullptr, &OPTCRP.STEP0, 0.3, dslot::STEP0, Q::Slot},
+    {"Creep Mode = Yes", &OPTCRP.ICREEP, nullptr, 1, qslot::ICREEP, Q::Slot},
+    {"Fixed Trust Iterations = 6", &QORHSL.NTRFIX, nullptr, 6, qslot::NTRFIX, Q::Slot},
+    {"Ramp Trust Iterations = 7", &QORHSL.NTRRMP, nullptr, 7, qslot::NTRRMP, Q::Slot},
+    {"Trust Region Size = 0.4", nullptr, &QORHSL.TRSIZE, 0.4, dslot::TRSIZE, Q::Slot},
+    {"Trust Mode = Progressive", &QORHSL.ITRMOD, nullptr, 2, qslot::ITRMOD, Q::Slot},
+    {"Trust Mode = On", &QORHSL.ITRMOD, nullptr, 1, qslot::ITRMOD, Q::Slot},
+    {"Trust Mode = Fixed", &QORHSL.ITRMOD, nullptr, 1, qslot::ITRMOD, Q::Slot},
+    {"Trust Mode = Off", &QORHSL.ITRMOD, nullptr, 0, qslot::ITRMOD, Q::Slot},
+    {"Advanced Convergence Method = Any", &OPTADV.IADVCM, nullptr, 1, qslot::IADVCM, Q::Slot},
+    {"Advanced Convergence Method = Iterations", &OPTADV.IADVCM, nullptr, 2, qslot::IADVCM, Q::Slot},
+    {"Advanced Convergence Method = Objective", &OPTADV.IADVCM, nullptr, 3, qslot::IADVCM, Q::Slot},
+    {"Advanced Convergence Method = Residual", &OPTADV.IADVCM, nullptr, 4, qslot::IADVCM, Q::Slot},
+    {"Advanced Convergence Method = All", &OPTADV.IADVCM, nullptr, 5, qslot::IADVCM, Q::Slot},
+    {"Advanced Convergence Method = Off", &OPTADV.IADVCM, nullptr, 0, qslot::IADVCM, Q::Slot},
+    {"Advanced Convergence Iterations = 5", &OPTADV.ADVITR, nullptr, 5, qslot::ADVITR, Q::Slot},
+    {"Advanced Convergence Objective Tolerance = 1e-3", nullptr, &OPTADV.ADVOBJ, 1e-3,
+     dslot::ADVOBJ, Q::Slot},
+    {"Advanced Convergence Residual Tolerance = 1e-4", nullptr, &OPTADV.ADVRES, 1e-4,
+     dslot::ADVRES, Q::Slot},
     {"Generate Objective Function Include = Yes", &QOROPX.GENOBJ, nullptr, 1, -1, Q::Word},
     {"Aggressive Line Search Iterations = -7", &line_search.aggitr[0], nullptr, 7, -1, Q::Case},
     {"Conservative Line Search Iterations = 4", &line_search.conitr[0], nullptr, 4, -1, Q::Case},
@@ -171,16 +177,16 @@ const Row kRows[] = {
     {"Line Search Method = Normal", &line_search.lsmeth[0], nullptr, 0, -1, Q::Case},
     {"KWL Init File = x.kwl", nullptr, nullptr, 0, -1, Q::Word},
     {"Approximate Factorization = Yes", &QORQPP.MATRIX2, nullptr, kIntMark, -1, Q::None},
-    {"LU Update Growth Tolerance = 100", nullptr, &OPTAPX.UPDGRW, 100, 10, Q::Slot},
-    {"LU Update Secant Tolerance = 0.5", nullptr, &OPTAPX.UPDSEC, 0.5, 11, Q::Slot},
-    {"VBRQ Approximate Factorization Messages = Yes", &OPTAPX.IAFMSG, nullptr, 1, 20, Q::Slot},
+    {"LU Update Growth Tolerance = 100", nullptr, &OPTAPX.UPDGRW, 100, dslot::UPDGRW, Q::Slot},
+    {"LU Update Secant Tolerance = 0.5", nullptr, &OPTAPX.UPDSEC, 0.5, dslot::UPDSEC, Q::Slot},
+    {"VBRQ Approximate Factorization Messages = Yes", &OPTAPX.IAFMSG, nullptr, 1, qslot::IAFMSG, Q::Slot},
     {"QOR File Type = Binary", &QOROPX.MVFT, nullptr, 1, -1, Q::Word},
     {"QOR File Type = Ascii", &QOROPX.MVFT, nullptr, 0, -1, Q::Word},
-    {"Jacobian Element Support = Model", &OPTSCL.DER, nullptr, 1, 23, Q::Slot},
-    {"Jacobian Element Support = Constant", &OPTSCL.DER, nullptr, 2, 23, Q::Slot},
-    {"Jacobian Element Support = None", &OPTSCL.DER, nullptr, 0, 23, Q::Slot},
-    {"Analytic Derivatives = Yes", &OPTSCL.DER, nullptr, 1, 23, Q::Slot},
-    {"Analytic Derivatives = On", &OPTSCL.DER, nullptr, 0, 23, Q::Slot},
+    {"Jacobian Element Support = Model", &OPTSCL.DER, nullptr, 1, qslot::DER, Q::Slot},
+    {"Jacobian Element Support = Constant", &OPTSCL.DER, nullptr, 2, qslot::DER, Q::Slot},
+    {"Jacobian Element Support = None", &OPTSCL.DER, nullptr, 0, qslot::DER, Q::Slot},
+    {"Analytic Derivatives = Yes", &OPTSCL.DER, nullptr, 1, qslot::DER, Q::Slot},
+    {"Analytic Derivatives = On", &OPTSCL.DER, nullptr, 0, qslot::DER, Q::Slot},
     {"Connection Toggle Size = 20", &QORMDA.NTOGL, nullptr, 20, -1, Q::Word},
     {"Inactive Models = *", nullptr, nullptr, 0, -1, Q::Word},
     {"Active Models = *", nullptr, nullptr, 0, -1, Q::Word},
@@ -194,22 +200,22 @@ const Row kRows[] = {
     {"X Flash Debug = 10", &QORDBG.DFLA, nullptr, 10, -1, Q::Word},
     {"X Property Debug = 2", &QORDBG.DPCL, nullptr, 2, -1, Q::Word},
     {"X Thermo Debug = 11", &QORDBG.DTHR, nullptr, 11, -1, Q::Word},
-    {"Read Case Input File = Yes", &OPTRDF.IRDCAS, nullptr, 1, 24, Q::Slot},
-    {"Read MVU File = Yes", &OPTRDF.IRDMVU, nullptr, 1, 25, Q::Slot},
-    {"Save SET File = Yes", &OPTACT.ISVSET, nullptr, 1, 32, Q::Slot},
-    {"Initial Active Set = Automatic", &OPTACT.ISETF, nullptr, 2, 33, Q::Slot},
-    {"Initial Active Set = On", &OPTACT.ISETF, nullptr, 1, 33, Q::Slot},
-    {"Initial Active Set = No", &OPTACT.ISETF, nullptr, 0, 33, Q::Slot},
-    {"Report Initial Active Set = Yes", &OPTACT.IOPSET, nullptr, 1, 34, Q::Slot},
-    {"Microinfeasibility Handling = Yes", &OPTACT.IMIFH, nullptr, 1, 35, Q::Slot},
-    {"Microinfeasibility Tolerance = 1e-8", nullptr, &OPTACT.TOLMIF, 1e-8, 15, Q::Slot},
-    {"Microinfeasibility Attempts = 3", &OPTACT.MIFATT, nullptr, 3, 36, Q::Slot},
-    {"Dependency Diagnostics = Output", &OPTACT.IDEPDG, nullptr, 1, 37, Q::Slot},
-    {"Dependency Diagnostics = No", &OPTACT.IDEPDG, nullptr, 0, 37, Q::Slot},
-    {"Dependency Diagnostics = Full", &OPTACT.IDEPDG, nullptr, 2, 37, Q::Slot},
-    {"Infeasibility Report Level = No", &OPTACT.INFRPL, nullptr, 0, 41, Q::Slot},
-    {"Infeasibility Report Level = Full", &OPTACT.INFRPL, nullptr, 2, 41, Q::Slot},
-    {"Infeasibility Report Level = X", &OPTACT.INFRPL, nullptr, 1, 41, Q::Slot},
+    {"Read Case Input File = Yes", &OPTRDF.IRDCAS, nullptr, 1, qslot::IRDCAS, Q::Slot},
+    {"Read MVU File = Yes", &OPTRDF.IRDMVU, nullptr, 1, qslot::IRDMVU, Q::Slot},
+    {"Save SET File = Yes", &OPTACT.ISVSET, nullptr, 1, qslot::ISVSET, Q::Slot},
+    {"Initial Active Set = Automatic", &OPTACT.ISETF, nullptr, 2, qslot::ISETF, Q::Slot},
+    {"Initial Active Set = On", &OPTACT.ISETF, nullptr, 1, qslot::ISETF, Q::Slot},
+    {"Initial Active Set = No", &OPTACT.ISETF, nullptr, 0, qslot::ISETF, Q::Slot},
+    {"Report Initial Active Set = Yes", &OPTACT.IOPSET, nullptr, 1, qslot::IOPSET, Q::Slot},
+    {"Microinfeasibility Handling = Yes", &OPTACT.IMIFH, nullptr, 1, qslot::IMIFH, Q::Slot},
+    {"Microinfeasibility Tolerance = 1e-8", nullptr, &OPTACT.TOLMIF, 1e-8, dslot::TOLMIF, Q::Slot},
+    {"Microinfeasibility Attempts = 3", &OPTACT.MIFATT, nullptr, 3, qslot::MIFATT, Q::Slot},
+    {"Dependency Diagnostics = Output", &OPTACT.IDEPDG, nullptr, 1, qslot::IDEPDG, Q::Slot},
+    {"Dependency Diagnostics = No", &OPTACT.IDEPDG, nullptr, 0, qslot::IDEPDG, Q::Slot},
+    {"Dependency Diagnostics = Full", &OPTACT.IDEPDG, nullptr, 2, qslot::IDEPDG, Q::Slot},
+    {"Infeasibility Report Level = No", &OPTACT.INFRPL, nullptr, 0, qslot::INFRPL, Q::Slot},
+    {"Infeasibility Report Level = Full", &OPTACT.INFRPL, nullptr, 2, qslot::INFRPL, Q::Slot},
+    {"Infeasibility Report Level = X", &OPTACT.INFRPL, nullptr, 1, qslot::INFRPL, Q::Slot},
 };
 
 // The line with the qualifier (OPT) before its "=".
@@ -220,12 +226,13 @@ std::string qualified(const std::string& line) {
 
 class TableRows : public ReaderTest {
  protected:
-  // Defaults, the first read done, and marks in the word and its slots.
+  // Defaults, the settings state as at the start, the first read done, and
+  // marks in the word and its slots.
   void prepare(const Row& r) {
     defaults();
+    qor::settings::reset_settings_state();
     read(2, "missing");
     console();
-    line_search = {{10, 10, 10, 10}, {10, 10, 10, 10}, {0, 0, 0, 0}};
     for (int64_t c = 0; c < 4; ++c) {
       if (r.iw != nullptr) {
         *r.iw = kIntMark;
@@ -351,12 +358,16 @@ TEST_F(ReaderTable, SolutionModeSetsThreeWords) {
   EXPECT_EQ(OPTRDF.IRDCAS, 0);
   EXPECT_EQ(OPTRDF.IRDMVU, 1);
   OPTRDF.IRDCAS = 1;
-  for (auto& col : OPTCAS.CASIPA) col[3] = 9, col[24] = 9, col[25] = 9;
+  for (auto& col : OPTCAS.CASIPA) {
+    col[qslot::MODE] = 9;
+    col[qslot::IRDCAS] = 9;
+    col[qslot::IRDMVU] = 9;
+  }
   read_ini("Solution Mode (PAR) = Update\n");
-  EXPECT_EQ(OPTCAS.CASIPA[2][3], 0);
-  EXPECT_EQ(OPTCAS.CASIPA[2][24], 1);
-  EXPECT_EQ(OPTCAS.CASIPA[2][25], 1);
-  EXPECT_EQ(OPTCAS.CASIPA[1][3], 9);
+  EXPECT_EQ(OPTCAS.CASIPA[2][qslot::MODE], 0);
+  EXPECT_EQ(OPTCAS.CASIPA[2][qslot::IRDCAS], 1);
+  EXPECT_EQ(OPTCAS.CASIPA[2][qslot::IRDMVU], 1);
+  EXPECT_EQ(OPTCAS.CASIPA[1][qslot::MODE], 9);
   EXPECT_EQ(OPTMOD.MODE, 0);
 }
 

@@ -12,6 +12,9 @@
 
 namespace {
 
+namespace dslot = qor::settings::dslot;
+namespace qslot = qor::settings::qslot;
+
 std::string text(const char* p, size_t n) { return std::string(p, n); }
 
 int64_t iword(const void* block, int word) {
@@ -113,14 +116,14 @@ TEST(SetDef, SecondCallRestoresDefaultsOnly) {
       {"LUSNGF", &QORPRT.LUSNGF, -1}, {"LFILTR", &QORFLTR.LFILTR, 1},
       {"LEXEC", &QOREXE.LEXEC, -1},   {"PBS", &OPTPBS.PBS, 1},
       {"OPTBSM 1", &OPTBSM.WORD[0], 60}, {"NSYM", &QORSYM.NSYM, 1},
-      {"CASIPA Q0 of case 3", &OPTCAS.CASIPA[3][0], 99},
+      {"CASIPA MAXIT of case 3", &OPTCAS.CASIPA[3][qslot::MAXIT], 99},
   };
   for (auto& k : kept) *k.word = k.marker;
   OPTDRP.XPRM = 1e-20;
   QORHSL.DRPTOL = 1e-20;
   QORSCREEN.SCROBJ = 3.0;
   QORFLTR.GAMMAT = 0.5;
-  OPTCAS.CASRPA[0][8] = 4.0;
+  OPTCAS.CASRPA[0][dslot::XPRM] = 4.0;
   QORMDA.MODACT[0] = '*';
   std::memcpy(OPTLBL.PPDTTL[0], "TITLE", 5);
   std::memcpy(QORSYM.SYMNAM[0], "W", 1);
@@ -140,14 +143,15 @@ TEST(SetDef, SecondCallRestoresDefaultsOnly) {
   EXPECT_EQ(QORHSL.DRPTOL, 1e-20);
   EXPECT_EQ(QORSCREEN.SCROBJ, 3.0);
   EXPECT_EQ(QORFLTR.GAMMAT, 0.5);
-  EXPECT_EQ(OPTCAS.CASRPA[0][8], 4.0);
+  EXPECT_EQ(OPTCAS.CASRPA[0][dslot::XPRM], 4.0);
   EXPECT_EQ(QORMDA.MODACT[0], '*');
   EXPECT_EQ(text(OPTLBL.PPDTTL[0], 5), "TITLE");
   EXPECT_EQ(QORSYM.SYMNAM[0][0], 'W');
 
   // Leave the process-wide state as the other tests expect it.
   for (auto& k : kept) *k.word = 0;
-  OPTDRP.XPRM = QORHSL.DRPTOL = QORSCREEN.SCROBJ = QORFLTR.GAMMAT = OPTCAS.CASRPA[0][8] = 0.0;
+  OPTDRP.XPRM = QORHSL.DRPTOL = QORSCREEN.SCROBJ = QORFLTR.GAMMAT = 0.0;
+  OPTCAS.CASRPA[0][dslot::XPRM] = 0.0;
   QORMDA.MODACT[0] = ' ';
   std::memset(OPTLBL.PPDTTL[0], ' ', 5);
   QORSYM.SYMNAM[0][0] = ' ';
@@ -173,7 +177,7 @@ TEST(CaseSlots, EverySlotFeedsItsOwnWord) {
   for (int64_t k = 0; k < qor::kIntSlots; ++k) {
     if (kIntSlotMap[k] == nullptr) {
       ++unused;
-      EXPECT_TRUE(k == 2 || k == 6) << "Q" << k;
+      EXPECT_TRUE(k == qslot::Q2_NO_WORD || k == qslot::Q6_NO_WORD) << "Q" << k;
     } else {
       EXPECT_TRUE(seen.insert(kIntSlotMap[k]).second) << "Q" << k;
     }
@@ -185,21 +189,21 @@ TEST(CaseSlots, EverySlotFeedsItsOwnWord) {
 // defaults back; D8 feeds both drop tolerances.
 TEST(CaseSlots, ColumnsRoundTripThroughTheActiveWords) {
   QOR_SETDEF();
-  OPTCAS.CASIPA[1][2] = 222;  // Q2 and Q6 have no word: kept as they are
-  OPTCAS.CASIPA[1][6] = 666;
+  OPTCAS.CASIPA[1][qslot::Q2_NO_WORD] = 222;  // slots without a word: kept as they are
+  OPTCAS.CASIPA[1][qslot::Q6_NO_WORD] = 666;
   for (int64_t c = 0; c < qor::kCases; ++c) ASSERT_TRUE(store_active_in_column(c));
-  EXPECT_EQ(OPTCAS.CASIPA[1][2], 222);
-  EXPECT_EQ(OPTCAS.CASIPA[1][6], 666);
-  EXPECT_EQ(OPTCAS.CASIPA[3][0], 50);      // Q0 MAXIT
-  EXPECT_EQ(OPTCAS.CASIPA[0][28], 1);      // Q28 LUSTRA
-  EXPECT_EQ(OPTCAS.CASRPA[2][13], 2.0);    // D13 LUATHR
-  EXPECT_EQ(OPTCAS.CASRPA[2][6], 1e15);    // D6 PSIGRD
+  EXPECT_EQ(OPTCAS.CASIPA[1][qslot::Q2_NO_WORD], 222);
+  EXPECT_EQ(OPTCAS.CASIPA[1][qslot::Q6_NO_WORD], 666);
+  EXPECT_EQ(OPTCAS.CASIPA[3][qslot::MAXIT], 50);
+  EXPECT_EQ(OPTCAS.CASIPA[0][qslot::LUSTRA], 1);
+  EXPECT_EQ(OPTCAS.CASRPA[2][dslot::LUATHR], 2.0);
+  EXPECT_EQ(OPTCAS.CASRPA[2][dslot::PSIGRD], 1e15);
 
   QORPM3.MAXIT = 3;
   QORPRT.LUDUMP = 2;
   OPTCNV.ACCRES = 0.5;
   QORHSL.DRPTOL = 0.25;
-  OPTCAS.CASRPA[2][8] = 1e-20;
+  OPTCAS.CASRPA[2][dslot::XPRM] = 1e-20;
   ASSERT_TRUE(load_column_into_active(2));
   EXPECT_EQ(QORPM3.MAXIT, 50);
   EXPECT_EQ(QORPRT.LUDUMP, 0);
