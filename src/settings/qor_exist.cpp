@@ -4,7 +4,6 @@
 // lines on STD.  The answer is false either way.
 #include <cstdint>
 
-#include "platform/boundary.h"
 #include "platform/edit.h"
 #include "platform/ftext.h"
 #include "platform/views.h"
@@ -30,13 +29,11 @@ void check_extension(qor::CText ext_in) {
 
 }  // namespace
 
-// Out of memory while the lines are written: the guard's line on the error
-// channel instead of them, and the same answer, false.
 extern "C" QOR_API int64_t QOR_EXIST(const char* NAME,  // in: not used
                                      const char* EXT,   // in: the extension
                                      int64_t NAME_len, int64_t EXT_len) noexcept {
   (void)NAME;
   (void)NAME_len;
-  qor::guard("QOR_EXIST", [&] { check_extension(qor::CText(EXT, EXT_len)); }, [] {});
+  check_extension(qor::CText(EXT, EXT_len));
   return qor::logical(false);
 }

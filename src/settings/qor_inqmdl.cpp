@@ -8,13 +8,11 @@
 // second integer, or one that cannot be read, holds no data (status 1).
 // A scratch unit is taken from the pool for the inquiry and given back on
 // every way out, with the file it was opened on closed; with the pool
-// exhausted nothing is opened (status 1).  Running out of memory is status 1
-// as well, with no data found.
+// exhausted nothing is opened (status 1).
 #include <cstdint>
 #include <cstring>
 
 #include "common/blocks.h"
-#include "platform/boundary.h"
 #include "platform/ftext.h"
 #include "platform/units.h"
 #include "platform/views.h"
@@ -36,8 +34,8 @@ constexpr int64_t kRecordChars = 1536;
 constexpr int64_t kRecordBytes = 8 * kRecordInts + kRecordChars;  // 4608
 constexpr int64_t kLeastBytes = 16;                                // up to the second integer
 
-// A scratch unit of the pool, given back (and its file closed) when the
-// inquiry ends, by a return or by an exception.
+// A scratch unit of the pool, given back (and its file closed) on every way
+// out of the inquiry.
 class ScratchUnit {
  public:
   ScratchUnit() {
@@ -127,10 +125,5 @@ extern "C" QOR_API void QOR_INQMDL(const char* DIR,   // in: directory with its 
                                    int64_t DIR_len, int64_t NAME_len, int64_t EXT_len) noexcept {
   *ISTAT = 0;
   *EXISTS = qor::logical(false);
-  const CText dir(DIR, DIR_len), name(NAME, NAME_len), ext(EXT, EXT_len);
-  qor::guard("QOR_INQMDL", [&] { inquire(dir, name, ext, *EXISTS, *ISTAT); },
-             [&] {
-               *EXISTS = qor::logical(false);
-               *ISTAT = 1;
-             });
+  inquire(CText(DIR, DIR_len), CText(NAME, NAME_len), CText(EXT, EXT_len), *EXISTS, *ISTAT);
 }

@@ -34,6 +34,16 @@ const Records kApproxBox =
     info_box({{"  \"Approximate factorization\" is set to \"Yes\": "},
               {"   \"Unstructured LU Factorizations\" IS reset to =>     1"}});
 
+// The box of a step or size that must be positive, put back to its start value.
+Records positive_box(const std::string& name, const std::string& value) {
+  return info_box({{"  \"" + name + "\"", "  must be greater than zero."},
+                   {"  It IS reset to => " + value}});
+}
+const Records kStep0Box = positive_box("Creep Step Size", " 1.000E-01");
+const Records kEpsBox = positive_box("Numerical Derivative Perturbation", " 1.000E-06");
+const Records kRadiusBox = positive_box("Trust Region Radius", " 1.000E+20");
+const Records kTrsizeBox = positive_box("Trust Region Size", " 1.000E-01");
+
 class ParChk : public SettingsTest {};
 
 TEST_F(ParChk, Corrections) {
@@ -118,6 +128,27 @@ TEST_F(ParChk, Corrections) {
          EXPECT_EQ(QORHSL.NTRFIX, 4); EXPECT_EQ(QORHSL.TRSIZE, 0.2);
        },
        {}},
+      {"a creep step that underflowed to zero in a file", false, [] { OPTCRP.STEP0 = 0.0; },
+       [] { EXPECT_EQ(OPTCRP.STEP0, 0.1); }, kStep0Box},
+      {"a negative zero perturbation", false, [] { QORPM3.EPS = -0.0; },
+       [] { EXPECT_EQ(QORPM3.EPS, 1e-6); }, kEpsBox},
+      {"a NaN trust region radius", false, [] { OPTCNV.RADIUS = kNaN; },
+       [] { EXPECT_EQ(OPTCNV.RADIUS, 1e20); }, kRadiusBox},
+      {"a negative trust region size after a file", false,
+       [] { QORHSL.ITRMOD = 0; QORHSL.TRSIZE = -0.5; },
+       [] { EXPECT_EQ(QORHSL.TRSIZE, 0.1); }, kTrsizeBox},
+      {"a zero trust region size with trust mode off at a solve start", true,
+       [] { QORHSL.ITRMOD = 0; QORHSL.TRSIZE = 0.0; },
+       [] { EXPECT_EQ(QORHSL.TRSIZE, 1.0); }, {}},
+      {"a small positive step stays", false, [] { OPTCRP.STEP0 = 1e-300; },
+       [] { EXPECT_EQ(OPTCRP.STEP0, 1e-300); }, {}},
+      {"zero tolerances stay", false,
+       [] { OPTCNV.ACCRES = 0.0; OPTCNV.ACCOBJ = 0.0; OPTQPC.SYSTOL = 0.0; },
+       [] {
+         EXPECT_EQ(OPTCNV.ACCRES, 0.0); EXPECT_EQ(OPTCNV.ACCOBJ, 0.0);
+         EXPECT_EQ(OPTQPC.SYSTOL, 0.0);
+       },
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -140,6 +171,20 @@ TEST_F(ParChk, BoxesInRuleOrder) {
   QOR_PARCHK(&lrun);
   Records want = kMaxitBox;
   want.insert(want.end(), kMatrix2Box.begin(), kMatrix2Box.end());
+  EXPECT_EQ(new_records(kOut), want);
+}
+
+// The positive steps and sizes are put back after every other rule, in the
+// order of their keywords.
+TEST_F(ParChk, PositiveOptionsAfterTheRules) {
+  QORPM3.MAXIT = -3;
+  OPTCRP.STEP0 = 0.0;
+  QORPM3.EPS = 0.0;
+  const int64_t lrun = qor::logical(false);
+  QOR_PARCHK(&lrun);
+  Records want = kMaxitBox;
+  want.insert(want.end(), kEpsBox.begin(), kEpsBox.end());
+  want.insert(want.end(), kStep0Box.begin(), kStep0Box.end());
   EXPECT_EQ(new_records(kOut), want);
 }
 

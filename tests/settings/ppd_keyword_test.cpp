@@ -4,6 +4,7 @@
 // keyword path (LU work length, case map, file-type change, missing file).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -227,6 +228,30 @@ TEST_F(KeywordPpd, DriverMissingFileStillMapsAndChecks) {
   EXPECT_EQ(ppdfil(1, 10, 5, 0), 0);
   EXPECT_EQ(QORPM3.MAXIT, 50);  // mapped (-3), then corrected
   EXPECT_FALSE(new_records(kOut).empty());
+}
+
+// Reals beyond the range of a double are refused by the reader; a step that
+// underflowed to 0 is put back by the checks after the file, a tolerance of
+// 0 stands.
+TEST_F(KeywordPpd, DriverOnRealsOutOfRange) {
+  write_file("prob.ppd",
+             "Creep Step Size = 1D-999\n"
+             "Residual Convergence Tolerance = 1D-999\n"
+             "Objective Convergence Tolerance = 9D+999\n"
+             "Numerical Derivative Perturbation = NaN\n");
+  EXPECT_EQ(ppdfil(1), 0);
+  EXPECT_EQ(OPTCRP.STEP0, 0.1);
+  EXPECT_EQ(OPTCNV.ACCRES, 0.0);
+  EXPECT_EQ(OPTCNV.ACCOBJ, 1e-6);
+  EXPECT_EQ(QORPM3.EPS, 1e-6);
+  const Records console = new_records(kStd);
+  for (const char* line : {"3", "4"}) {
+    const std::string kind = std::string(15, ' ') + "  Invalid data identified on line      ";
+    EXPECT_EQ(std::count(console.begin(), console.end(), pad(kind + line)), 1) << line;
+  }
+  EXPECT_EQ(new_records(kOut),
+            qor_test::info_box({{"  \"Creep Step Size\"", "  must be greater than zero."},
+                                {"  It IS reset to =>  1.000E-01"}}));
 }
 
 TEST_F(KeywordPpd, DriverRefusesAFileTypeChange) {

@@ -1,9 +1,16 @@
 // The keyword-file reader on bad lines: every box the reader writes, with the
-// previous value kept and the line counted, and the old-format warning.
+// previous value kept and the line counted, reals that are not finite, and
+// the old-format warning, which waits for the operator only at a terminal.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -76,6 +83,55 @@ TEST_F(ReaderErrors, NumericValueWithoutDigitsKeepsTheReal) {
   EXPECT_EQ(OPTCAS.CASRPA[2][qor::settings::dslot::ACCRES], 1e-5);
 }
 
+// A real that is not finite is invalid data and the option keeps its value;
+// one that underflows is taken as 0 (the option checks judge it).  A count
+// takes the digits up to the first other character, as any integer value.
+TEST_F(ReaderErrors, NonFiniteRealIsInvalidData) {
+  struct Option {
+    const char* keyword;
+    const char* before;  // the value of line 1
+    double* real;        // the word, a real, or
+    int64_t* count;      // an integer
+  } options[] = {
+      {"Residual Convergence Tolerance", "2e-7", &OPTCNV.ACCRES, nullptr},
+      {"Creep Step Size", "0.3", &OPTCRP.STEP0, nullptr},
+      {"Maximum Iterations", "40", nullptr, &QORPM3.MAXIT},
+  };
+  struct Value {
+    const char* text;
+    bool invalid_real;    // a real option keeps its value with the box
+    double real;          // else the real taken
+    bool invalid_count;   // likewise for the count
+    int64_t count;
+  } values[] = {
+      {"NaN", true, 0, true, 0},         {"Infinity", true, 0, true, 0},
+      {"-Infinity", true, 0, true, 0},   {"9D+999", true, 0, false, 9},
+      {"-9D+999", true, 0, false, -9},   {"1D-999", false, 0.0, false, 1},
+      {"1.5D+308", false, 1.5e308, false, 1},
+  };
+  for (const Option& o : options) {
+    for (const Value& v : values) {
+      const std::string line = std::string(o.keyword) + " = " + v.text;
+      SCOPED_TRACE(line);
+      const bool invalid = o.real != nullptr ? v.invalid_real : v.invalid_count;
+      EXPECT_EQ(read_ini(std::string(o.keyword) + " = " + o.before + "\n" + line + "\n"),
+                invalid ? 1 : 0);
+      if (o.real != nullptr) {
+        EXPECT_EQ(*o.real, invalid ? std::stod(o.before) : v.real);
+      } else {
+        EXPECT_EQ(*o.count, invalid ? std::stoll(o.before) : v.count);
+      }
+      std::string field = line;
+      for (char& ch : field) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      if (invalid) {
+        EXPECT_EQ(console(), error_box(kDataKind, 2, field, {{kDataAction}}));
+      } else {
+        EXPECT_TRUE(console().empty());
+      }
+    }
+  }
+}
+
 TEST_F(ReaderErrors, RejectedFieldIsAlsoAnUnknownKeyword) {
   EXPECT_EQ(read_ini("Maximum Iterations 30\n"), 2);  // the parser's count and the reader's
   const std::vector<std::string> lines = console();
@@ -111,6 +167,68 @@ TEST_F(ReaderErrors, OldPositionalFileReadAsKeywordForm) {
   file = "Title = 1\nIprint = 2\n";
   EXPECT_EQ(read_ini(file), 2);
   EXPECT_FALSE(has_line(console(), in15("  File appears to be old PPD file format.")));
+}
+
+// Standard input on a file (or /dev/null, or a pipe) for the lifetime of the
+// object, the descriptor put back afterwards.
+class StandardInput {
+ public:
+  explicit StandardInput(int fd) : saved_(::dup(STDIN_FILENO)) {
+    ::dup2(fd, STDIN_FILENO);
+    ::close(fd);
+  }
+  ~StandardInput() {
+    ::dup2(saved_, STDIN_FILENO);
+    ::close(saved_);
+  }
+  StandardInput(const StandardInput&) = delete;
+  StandardInput& operator=(const StandardInput&) = delete;
+
+ private:
+  int saved_;
+};
+
+// The old-format file of a host with no console: the warning is shown, and
+// the read returns without waiting for an Enter that nobody can type.  At a
+// terminal the operator is still asked.
+TEST_F(ReaderErrors, OldFormatWaitsOnlyAtATerminal) {
+  std::ifstream in(QOR_SOURCE_DIR "/tests/data/hostile/ini_oldformat_pause.ini");
+  ASSERT_TRUE(in.good());
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string prompt = "    Press ENTER to continue ... ";
+  auto has_prompt = [&](const std::vector<std::string>& lines) {
+    for (const std::string& l : lines)
+      if (l.find(prompt) != std::string::npos) return true;
+    return false;
+  };
+  {
+    StandardInput no_console(::open("/dev/null", O_RDONLY));
+    ASSERT_EQ(::isatty(STDIN_FILENO), 0);
+    // The title lines are rejected by the field parser and are unknown
+    // keywords; line 8 is an unknown keyword.
+    EXPECT_EQ(read_ini(file), 15);
+  }
+  std::vector<std::string> lines = console();
+  EXPECT_TRUE(has_line(lines, in15("  File appears to be old PPD file format.")));
+  EXPECT_FALSE(has_prompt(lines));
+
+  // A terminal on standard input, with the Enter typed ahead.
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  ASSERT_EQ(::write(master, "\n", 1), 1);
+  {
+    StandardInput terminal(slave);
+    ASSERT_EQ(::isatty(STDIN_FILENO), 1);
+    EXPECT_EQ(read_ini(file), 15);
+  }
+  ::close(master);
+  lines = console();
+  EXPECT_TRUE(has_line(lines, in15("  File appears to be old PPD file format.")));
+  EXPECT_TRUE(has_prompt(lines));
 }
 
 TEST_F(ReaderErrors, ObsoleteWorkSpaceIsInformationOnly) {
