@@ -11,11 +11,12 @@
 // .starts_at_load_zero: the zero of load time stands; .reader_starts: the
 // reader's per-case array) and the range QOR_PARCHK holds it to (.held_to).
 // A word that two rows set takes its start value from one of them.
-// QOR_SETDEF, QOR_PARCHK and the settings state derive their values from
-// these rows at compile time (option_row below).
+// QOR_SETDEF, QOR_PARCHK and the settings state take their values from
+// these rows (option_row finds the row of a word).
 #ifndef QOR_SETTINGS_KEYWORD_TABLE_H
 #define QOR_SETTINGS_KEYWORD_TABLE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -36,16 +37,27 @@ constexpr Pattern P(const char* a, const char* b = nullptr, const char* c = null
 }
 constexpr Target I(int64_t* p) {
   Target t;
+  t.kind = Target::Kind::Int;
   t.i = p;
   return t;
 }
 constexpr Target R(double* p) {
   Target t;
+  t.kind = Target::Kind::Real;
   t.r = p;
+  return t;
+}
+template <std::size_t N>
+constexpr Target T(char (&text)[N]) {
+  Target t;
+  t.kind = Target::Kind::Text;
+  t.t = text;
+  t.tlen = static_cast<int64_t>(N);
   return t;
 }
 constexpr Target per_case(int64_t (LineSearchArrays::*array)[kCases]) {
   Target t;
+  t.kind = Target::Kind::PerCase;
   t.per_case = array;
   return t;
 }
@@ -223,7 +235,7 @@ inline constexpr Keyword kRows[] = {
         .with(Qualified::PerCase).reader_starts(10),
     list(83, P("LINE", "SEAR", "METH"), kLineSearchMethod, 0, per_case(&LineSearchArrays::lsmeth))
         .with(Qualified::PerCase).reader_starts(0),
-    num(84, P("KWL", "INIT", "FILE"), VK::Text, Target{nullptr, nullptr, QORKWL.KWL, 80}),
+    num(84, P("KWL", "INIT", "FILE"), VK::Text, T(QORKWL.KWL)),
     num(85, P("APPR", "FACT"), VK::None, Target{}),
     num(86, P("LU", "UPDA", "GROW", "TOLE"), VK::Real, R(&OPTAPX.UPDGRW), dslot::UPDGRW)
         .starts(0.0),
@@ -264,14 +276,6 @@ inline constexpr Keyword kRows[] = {
 }  // namespace rows
 
 inline constexpr std::span<const Keyword> kKeywordTable = rows::kRows;
-
-// The row that states the start value of the option held in `word`, or
-// null when no row does.
-constexpr const Keyword* option_row(const void* word) {
-  for (const Keyword& k : kKeywordTable)
-    if (k.start.kind != StartKind::None && k.target.word() == word) return &k;
-  return nullptr;
-}
 
 }  // namespace qor::settings
 

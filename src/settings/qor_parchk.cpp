@@ -28,6 +28,7 @@
 #include "qor/ppd.h"
 #include "runtime/message.h"
 #include "settings/keyword_table.h"
+#include "settings/settings_keywords.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ bool not_positive(double x) { return !(x > 0.0); }
 
 // The option's word holds a value outside the range of its row.
 bool outside_range(const Keyword& k) {
-  const double v = k.target.r != nullptr ? *k.target.r : static_cast<double>(*k.target.i);
+  const double v = k.target.is_real() ? *k.target.r : static_cast<double>(*k.target.i);
   switch (k.range) {
     case Range::Any: return false;
     case Range::NotNegative: return v < 0.0;
@@ -52,28 +53,22 @@ bool outside_range(const Keyword& k) {
 
 // The option's word back to the start value of its row.
 void restore_start(const Keyword& k) {
-  if (k.target.r != nullptr)
+  if (k.target.is_real())
     *k.target.r = k.start.value;
   else
     *k.target.i = static_cast<int64_t>(k.start.value);
 }
 
-constexpr const Keyword& kMaxit = *option_row(&QORPM3.MAXIT);
-constexpr const Keyword& kXprm = *option_row(&OPTDRP.XPRM);
-
-// The rules below correct exactly the options whose rows hold them not
-// negative; the positive ones are corrected by their own pass.
-constexpr bool not_negative_options_have_rules() {
-  for (const Keyword& k : kKeywordTable)
-    if (k.range == Range::NotNegative && &k != &kMaxit && &k != &kXprm) return false;
-  return kMaxit.range == Range::NotNegative && kXprm.range == Range::NotNegative;
-}
-static_assert(not_negative_options_have_rules());
+// The rows of the two options whose rules below hold them not negative;
+// the positive options are corrected by a pass of their own.  (Every row
+// with a range is checked by the option table test.)
+const Keyword& maxit_row() { return *option_row(&QORPM3.MAXIT); }
+const Keyword& xprm_row() { return *option_row(&OPTDRP.XPRM); }
 
 // The positive options are reals (their box prints a real).
 constexpr bool positive_options_are_reals() {
   for (const Keyword& k : kKeywordTable)
-    if (k.range == Range::Positive && k.target.r == nullptr) return false;
+    if (k.range == Range::Positive && !k.target.is_real()) return false;
   return true;
 }
 static_assert(positive_options_are_reals());
@@ -130,11 +125,11 @@ constexpr Rule kRules[] = {
      },
      {}, {}, nullptr},
     // Negative iteration limit.
-    {false, [] { return outside_range(kMaxit); }, [] { restore_start(kMaxit); }, kMaxitText,
-     "  \"Maximum Iterations\" IS reset to => ", [] { return QORPM3.MAXIT; }},
+    {false, [] { return outside_range(maxit_row()); }, [] { restore_start(maxit_row()); },
+     kMaxitText, "  \"Maximum Iterations\" IS reset to => ", [] { return QORPM3.MAXIT; }},
     // Negative drop tolerance.
-    {false, [] { return outside_range(kXprm); }, [] { restore_start(kXprm); }, kXprmText, {},
-     nullptr},
+    {false, [] { return outside_range(xprm_row()); }, [] { restore_start(xprm_row()); },
+     kXprmText, {}, nullptr},
     // The factorisation drops with the tolerance the rules above left.
     {false, [] { return true; }, [] { QORHSL.DRPTOL = OPTDRP.XPRM; }, {}, {}, nullptr},
     // Rigorous factorisation with dropping needs more factorisations than iterations.

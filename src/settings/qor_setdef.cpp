@@ -14,42 +14,36 @@
 // which the words are set.  Words without a keyword keep their values here.
 #include "qor/settings.h"
 
-#include <cstddef>
 #include <cstdint>
 
 #include "common/blank_fill.h"
 #include "common/blocks.h"
-#include "settings/keyword_table.h"
+#include "settings/settings_keywords.h"
 
 namespace {
 
-using qor::settings::kKeywordTable;
-using qor::settings::Keyword;
-using qor::settings::option_row;
-using qor::settings::StartKind;
-
+// A word with a value of its own, or (from_row) one whose value is the
+// start value of its keyword row.
 struct IntDefault {
   int64_t* word;
-  int64_t value;
-  bool from_row = false;  // the value is the start value of the word's keyword row
+  int64_t value = 0;
+  bool from_row = false;
 };
 struct RealDefault {
   double* word;
-  double value;
+  double value = 0.0;
   bool from_row = false;
 };
 
-// The start value of a keyword option, from its row; a word whose row gives
-// QOR_SETDEF no start value does not compile.
-consteval const Keyword& setdef_row(const void* word) {
-  const Keyword* k = option_row(word);
-  if (k == nullptr || k->start.kind != StartKind::Setdef) throw "no start value for QOR_SETDEF";
-  return *k;
+constexpr IntDefault option(int64_t* word) { return {word, 0, true}; }
+constexpr RealDefault option(double* word) { return {word, 0.0, true}; }
+
+// The start value of the word of a keyword option, from its row (the option
+// table test checks the rows against what QOR_SETDEF leaves in the words).
+double row_start(const void* word) {
+  const qor::settings::Keyword* k = qor::settings::option_row(word);
+  return k != nullptr ? k->start.value : 0.0;
 }
-consteval IntDefault option(int64_t* word) {
-  return {word, static_cast<int64_t>(setdef_row(word).start.value), true};
-}
-consteval RealDefault option(double* word) { return {word, setdef_row(word).start.value, true}; }
 
 constexpr IntDefault kIntDefaults[] = {
     // Active option words of the current case.
@@ -207,28 +201,6 @@ constexpr RealDefault kRealDefaults[] = {
     {&QORCON.ONE, 1.0},
 };
 
-// Every start value of a keyword row is set here once, and no word of the
-// lists below has one stated in a keyword row as well.
-template <class Default, std::size_t N>
-constexpr int64_t count_word(const Default (&list)[N], const void* word) {
-  int64_t n = 0;
-  for (const Default& d : list) n += d.word == word ? 1 : 0;
-  return n;
-}
-constexpr bool each_start_value_set_once() {
-  for (const Keyword& k : kKeywordTable) {
-    if (k.start.kind != StartKind::Setdef) continue;
-    const void* w = k.target.word();
-    if (count_word(kIntDefaults, w) + count_word(kRealDefaults, w) != 1) return false;
-  }
-  for (const IntDefault& d : kIntDefaults)
-    if (!d.from_row && option_row(d.word) != nullptr) return false;
-  for (const RealDefault& d : kRealDefaults)
-    if (!d.from_row && option_row(d.word) != nullptr) return false;
-  return true;
-}
-static_assert(each_start_value_set_once(), "a start value is missing or stated twice");
-
 constexpr const char* kMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                      "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 constexpr const char* kOsNames[7] = {"VMS ", "UNIX", "DOS ", "OS2 ", "CMS ", "MVS ", "WNT "};
@@ -236,8 +208,9 @@ constexpr const char* kOsNames[7] = {"VMS ", "UNIX", "DOS ", "OS2 ", "CMS ", "MV
 }  // namespace
 
 extern "C" QOR_API void QOR_SETDEF() noexcept {
-  for (const IntDefault& d : kIntDefaults) *d.word = d.value;
-  for (const RealDefault& d : kRealDefaults) *d.word = d.value;
+  for (const IntDefault& d : kIntDefaults)
+    *d.word = d.from_row ? static_cast<int64_t>(row_start(d.word)) : d.value;
+  for (const RealDefault& d : kRealDefaults) *d.word = d.from_row ? row_start(d.word) : d.value;
   for (int i = 0; i < 12; ++i) qor::blk::put(QORMON.CMONTH[i], kMonths[i]);
   for (int i = 0; i < 7; ++i) qor::blk::put(QOROSN.OSNAME[i], kOsNames[i]);
   qor::blk::blank(QORNAM.PRBNAM);

@@ -1,59 +1,42 @@
-// The lookup of a keyword line's row in the settings keyword table
-// (keyword_table.h), and the checks that the rows, as the one record of
-// their options, agree with the slot map and state each start value once.
+// The lookup of a keyword line's row, and of an option's row, in the
+// settings keyword table (keyword_table.h), and the check that the rows,
+// as the one record of their options, hold together.
 #include "settings/settings_keywords.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "settings/case_slots.h"
 #include "settings/keyword_table.h"
 
 namespace qor::settings {
 
 namespace {
 
-// The rows agree with the slot map: a row's slot feeds the row's own word.
-constexpr bool rows_agree_with_slot_map() {
+// The rows are well formed: a slot goes with an integer or real word, the
+// reader's arrays start with their rows, a start value of an integer word is
+// an integer, and a row with a range names its option for the messages,
+// starts its word and starts it inside the range.  (That each row's slot
+// feeds the row's own word, and that each option's start value is stated by
+// one row only, compares addresses of different blocks, which is no
+// constant expression in every build: the option table test checks it.)
+constexpr bool rows_well_formed() {
   for (const Keyword& k : kKeywordTable) {
-    if (k.slot < 0) continue;
-    if (k.target.r != nullptr ? kRealSlotMap[k.slot].word != k.target.r
-                              : k.target.i == nullptr || kIntSlotMap[k.slot] != k.target.i)
+    const Target& t = k.target;
+    if (k.slot >= 0 && !t.is_int() && !t.is_real()) return false;
+    if ((t.kind == Target::Kind::PerCase) != (k.start.kind == StartKind::Reader)) return false;
+    if (k.start.kind != StartKind::None && k.start.kind != StartKind::Reader && !t.is_word())
       return false;
-  }
-  return true;
-}
-static_assert(rows_agree_with_slot_map(), "a keyword row's slot feeds another word");
-
-// Each option's start value is stated once: by one row of its word, or, for
-// the reader's per-case arrays, by the row of the array.
-constexpr bool one_start_per_option() {
-  for (const Keyword& k : kKeywordTable) {
-    const bool per_case = k.target.per_case != nullptr;
-    if (per_case != (k.start.kind == StartKind::Reader)) return false;
-    if (k.start.kind == StartKind::None || per_case) continue;
-    if (k.target.word() == nullptr || option_row(k.target.word()) != &k) return false;
-    if (k.target.i != nullptr && k.start.value != static_cast<double>(
-                                                      static_cast<int64_t>(k.start.value)))
+    if (t.is_int() && k.start.value != static_cast<double>(static_cast<int64_t>(k.start.value)))
       return false;
-  }
-  return true;
-}
-static_assert(one_start_per_option(), "an option's start value is stated twice or not by its row");
-
-// A row with a range has a name for the messages, a start value of its
-// word, and that start value lies in the range.
-constexpr bool ranges_hold_their_start() {
-  for (const Keyword& k : kKeywordTable) {
     if (k.range == Range::Any) continue;
-    if (k.name == nullptr || k.target.word() == nullptr) return false;
+    if (k.name.empty() || !(t.is_int() || t.is_real())) return false;
     if (k.start.kind != StartKind::Setdef && k.start.kind != StartKind::LoadZero) return false;
     if (k.range == Range::NotNegative && k.start.value < 0.0) return false;
     if (k.range == Range::Positive && !(k.start.value > 0.0)) return false;
   }
   return true;
 }
-static_assert(ranges_hold_their_start(), "a checked option starts outside its range");
+static_assert(rows_well_formed(), "a keyword row does not hold together");
 
 // The key word begins with the prefix.
 bool begins_with(const char (&word)[kKeyWordLen], const char* prefix) {
@@ -77,6 +60,13 @@ bool is_blank(const char (&word)[kKeyWordLen]) {
 }  // namespace
 
 std::span<const Keyword> keyword_table() { return kKeywordTable; }
+
+const Keyword* option_row(const void* word) {
+  if (word == nullptr) return nullptr;
+  for (const Keyword& k : kKeywordTable)
+    if (k.start.kind != StartKind::None && k.target.word() == word) return &k;
+  return nullptr;
+}
 
 const Keyword* find_keyword(const char (&keyw)[kKeyWords][kKeyWordLen]) {
   for (const Keyword& k : kKeywordTable) {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "common/blocks.h"
 #include "settings/settings_state.h"
@@ -68,19 +69,28 @@ struct WordCode {
 };
 
 // Where a value goes: an integer word, a real word, a text word, or (for a
-// PerCase row) one of the reader's per-case line-search arrays.
+// PerCase row) one of the reader's per-case line-search arrays.  `kind` says
+// which member holds it.
 struct Target {
+  enum class Kind : uint8_t { None, Int, Real, Text, PerCase };
+  Kind kind = Kind::None;
   int64_t* i = nullptr;
   double* r = nullptr;
   char* t = nullptr;
   int64_t tlen = 0;
   int64_t (LineSearchArrays::*per_case)[kCases] = nullptr;
 
-  // The word, for comparing rows (null for a per-case array).
+  constexpr bool is_int() const { return kind == Kind::Int; }
+  constexpr bool is_real() const { return kind == Kind::Real; }
+  constexpr bool is_word() const { return is_int() || is_real() || kind == Kind::Text; }
+  // The word, for comparing rows (null for a per-case array or no target).
   constexpr const void* word() const {
-    if (i != nullptr) return i;
-    if (r != nullptr) return r;
-    return t;
+    switch (kind) {
+      case Kind::Int: return i;
+      case Kind::Real: return r;
+      case Kind::Text: return t;
+      default: return nullptr;
+    }
   }
 };
 
@@ -119,7 +129,7 @@ struct Keyword {
   Handler handler = Handler::None;
   Start start = {};
   Range range = Range::Any;
-  const char* name = nullptr;     // the option's name in the messages of the checks
+  std::string_view name = {};     // the option's name in the messages of the checks
 
   constexpr Keyword with(Qualified q) const {
     Keyword k = *this;
@@ -160,7 +170,7 @@ struct Keyword {
     return k;
   }
   // The range the checks hold the option to, and its name in their messages.
-  constexpr Keyword held_to(Range r, const char* option_name) const {
+  constexpr Keyword held_to(Range r, std::string_view option_name) const {
     Keyword k = *this;
     k.range = r;
     k.name = option_name;
@@ -173,6 +183,10 @@ std::span<const Keyword> keyword_table();
 
 // The first row that agrees with the key words, or null.
 const Keyword* find_keyword(const char (&keyw)[kKeyWords][kKeyWordLen]);
+
+// The row that states the start value of the option held in `word` (an
+// integer, real or text word of a block), or null when no row does.
+const Keyword* option_row(const void* word);
 
 }  // namespace qor::settings
 

@@ -1,6 +1,7 @@
 // The keyword table as the one record of the options: the per-case slots in
 // their documented places (the only test that names a slot by its number),
-// the start values that QOR_SETDEF gives, and the ranges that QOR_PARCHK
+// each row's slot feeding the row's own word, each start value stated by one
+// row, the start values that QOR_SETDEF gives and the ranges that QOR_PARCHK
 // holds, each read from the rows.
 #include <gtest/gtest.h>
 
@@ -84,17 +85,48 @@ TEST(OptionTable, SlotsInTheirDocumentedPlaces) {
   }
 }
 
+std::string row_name(const Keyword& k) { return "row " + std::to_string(k.no); }
+
+// A row with a slot sets the word the case map copies that slot into.
+TEST(OptionTable, RowsFeedTheirOwnSlots) {
+  int64_t slotted = 0;
+  for (const Keyword& k : keyword_table()) {
+    if (k.slot < 0) continue;
+    if (k.target.is_real()) {
+      EXPECT_EQ(qor::settings::kRealSlotMap[k.slot].word, k.target.r) << row_name(k);
+    } else {
+      EXPECT_EQ(qor::settings::kIntSlotMap[k.slot], k.target.i) << row_name(k);
+    }
+    ++slotted;
+  }
+  EXPECT_GT(slotted, 0);
+}
+
+// Of the rows that set one word, one states its start value.
+TEST(OptionTable, EachStartValueStatedByOneRow) {
+  for (const Keyword& k : keyword_table()) {
+    const void* word = k.target.word();
+    if (word == nullptr) continue;
+    int64_t stating = 0;
+    for (const Keyword& other : keyword_table())
+      if (other.target.word() == word && other.start.kind != StartKind::None) ++stating;
+    EXPECT_LE(stating, 1) << row_name(k);
+    if (k.start.kind != StartKind::None) {
+      EXPECT_EQ(qor::settings::option_row(word), &k) << row_name(k);
+    }
+  }
+}
+
 // The value a row's word holds, as a double.
 double value_of(const Keyword& k) {
-  return k.target.r != nullptr ? *k.target.r : static_cast<double>(*k.target.i);
+  return k.target.is_real() ? *k.target.r : static_cast<double>(*k.target.i);
 }
 void set_value(const Keyword& k, double v) {
-  if (k.target.r != nullptr)
+  if (k.target.is_real())
     *k.target.r = v;
   else
     *k.target.i = static_cast<int64_t>(v);
 }
-std::string row_name(const Keyword& k) { return "row " + std::to_string(k.no); }
 
 class OptionRows : public qor_test::SettingsTest {};
 

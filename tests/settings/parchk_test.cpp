@@ -162,30 +162,32 @@ TEST_F(ParChk, Corrections) {
   }
 }
 
-// Two corrections in one call: each box follows the other, in rule order.
+// Several corrections in one call: each box follows the other, in rule
+// order; the positive steps and sizes are put back after every other rule,
+// in the order of their keywords.
 TEST_F(ParChk, BoxesInRuleOrder) {
-  QORPM3.MAXIT = -3;
-  OPTAPX.IELIM = 1;
-  QORQPP.MATRIX2 = 10;
-  const int64_t lrun = qor::logical(false);
-  QOR_PARCHK(&lrun);
-  Records want = kMaxitBox;
-  want.insert(want.end(), kMatrix2Box.begin(), kMatrix2Box.end());
-  EXPECT_EQ(new_records(kOut), want);
-}
-
-// The positive steps and sizes are put back after every other rule, in the
-// order of their keywords.
-TEST_F(ParChk, PositiveOptionsAfterTheRules) {
-  QORPM3.MAXIT = -3;
-  OPTCRP.STEP0 = 0.0;
-  QORPM3.EPS = 0.0;
-  const int64_t lrun = qor::logical(false);
-  QOR_PARCHK(&lrun);
-  Records want = kMaxitBox;
-  want.insert(want.end(), kEpsBox.begin(), kEpsBox.end());
-  want.insert(want.end(), kStep0Box.begin(), kStep0Box.end());
-  EXPECT_EQ(new_records(kOut), want);
+  struct Case {
+    const char* what;
+    std::function<void()> given;
+    std::vector<const Records*> boxes;
+  } cases[] = {
+      {"iteration limit and factorisations",
+       [] { QORPM3.MAXIT = -3; OPTAPX.IELIM = 1; QORQPP.MATRIX2 = 10; },
+       {&kMaxitBox, &kMatrix2Box}},
+      {"iteration limit, step and perturbation",
+       [] { QORPM3.MAXIT = -3; OPTCRP.STEP0 = 0.0; QORPM3.EPS = 0.0; },
+       {&kMaxitBox, &kEpsBox, &kStep0Box}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    defaults();
+    c.given();
+    const int64_t lrun = qor::logical(false);
+    QOR_PARCHK(&lrun);
+    Records want;
+    for (const Records* b : c.boxes) want.insert(want.end(), b->begin(), b->end());
+    EXPECT_EQ(new_records(kOut), want);
+  }
 }
 
 }  // namespace

@@ -118,6 +118,14 @@ class ReaderAllocation : public ReaderTest {
     return ierr;
   }
 
+  // Call f with its k-th allocation failing; false when f needed fewer.
+  template <class F>
+  static bool fail_allocation(int64_t k, F&& f) {
+    qor::test::FailAllocation fail(k);
+    f();
+    return fail.fired();
+  }
+
   std::filesystem::path cwd_;
   std::vector<unsigned char> base_;
 };
@@ -137,13 +145,7 @@ TEST_F(ReaderAllocation, SettingsFile) {
   for (int64_t k = 1;; ++k) {
     start();
     int64_t ierr = 0;
-    bool fired = false;
-    {
-      qor::test::FailAllocation fail(k);
-      ierr = inifil("qor");
-      fired = fail.fired();
-    }
-    if (!fired) break;
+    if (!fail_allocation(k, [&] { ierr = inifil("qor"); })) break;
     SCOPED_TRACE("allocation " + std::to_string(k));
     if (ierr == -1) ++failures;
     if (ierr == 0) {
@@ -173,13 +175,7 @@ TEST_F(ReaderAllocation, KeywordProblemParameterFile) {
   for (int64_t k = 1;; ++k) {
     start();
     int64_t ierr = 0;
-    bool fired = false;
-    {
-      qor::test::FailAllocation fail(k);
-      ierr = ppdfil(1);
-      fired = fail.fired();
-    }
-    if (!fired) break;
+    if (!fail_allocation(k, [&] { ierr = ppdfil(1); })) break;
     SCOPED_TRACE("allocation " + std::to_string(k));
     if (ierr == -1) ++failures;
     if (ierr == 0) {
@@ -209,13 +205,7 @@ TEST_F(ReaderAllocation, Template) {
   int64_t failures = 0;
   for (int64_t k = 1;; ++k) {
     int64_t ierr = 0;
-    bool fired = false;
-    {
-      qor::test::FailAllocation fail(k);
-      ierr = write();
-      fired = fail.fired();
-    }
-    if (!fired) break;
+    if (!fail_allocation(k, [&] { ierr = write(); })) break;
     SCOPED_TRACE("allocation " + std::to_string(k));
     if (ierr != 0) ++failures;
     if (ierr == 0) {
