@@ -7,8 +7,9 @@
 // qualifier and the value in it, and the key words are the first characters
 // of the words of the key part.
 //
-// Memory running out while a line is read ends the file for the caller:
-// LEOF becomes true and the line counts as rejected in NERR.
+// Memory running out while a line is read (the box of a rejected line)
+// ends the file for the caller: LEOF becomes true and the line counts once
+// as rejected in NERR.
 #include <cstdint>
 
 #include "common/parse.h"
@@ -73,6 +74,7 @@ extern "C" QOR_API void QOR_KEYWORD(const int64_t* LUN,    // in: unit to read f
   using namespace qor;
   *LEOF = logical(false);
   const int64_t nwmax = *NWMAX < 0 ? 0 : *NWMAX;
+  const int64_t nerr = *NERR;
   guard(
       "QOR_KEYWORD",
       [&] {
@@ -87,6 +89,6 @@ extern "C" QOR_API void QOR_KEYWORD(const int64_t* LUN,    // in: unit to read f
       },
       [&] {
         *LEOF = logical(true);
-        ++*NERR;
+        *NERR = nerr + 1;
       });
 }

@@ -10,6 +10,7 @@
 
 #include "ppd_fixture.h"
 #include "qor/ppd.h"
+#include "support/alloc_fail.h"
 
 namespace {
 
@@ -188,6 +189,37 @@ TEST_F(ParChk, BoxesInRuleOrder) {
     for (const Records* b : c.boxes) want.insert(want.end(), b->begin(), b->end());
     EXPECT_EQ(new_records(kOut), want);
   }
+}
+
+// Memory running out while a box is composed: the correction stands, the
+// box is lost (the guard's line goes to the error channel), and the next
+// call writes its boxes.
+TEST_F(ParChk, OutOfMemoryKeepsTheCorrections) {
+  const int64_t lrun = qor::logical(false);
+  int64_t failures = 0;
+  for (int64_t k = 1;; ++k) {
+    defaults();
+    QORPM3.MAXIT = -3;
+    OPTCRP.STEP0 = 0.0;
+    bool fired = false;
+    {
+      qor::test::FailAllocation fail(k);
+      QOR_PARCHK(&lrun);
+      fired = fail.fired();
+    }
+    if (!fired) break;
+    SCOPED_TRACE("allocation " + std::to_string(k));
+    EXPECT_EQ(QORPM3.MAXIT, 50);
+    new_records(kOut);
+    QORPM3.MAXIT = -3;
+    OPTCRP.STEP0 = 0.0;
+    QOR_PARCHK(&lrun);
+    Records want = kMaxitBox;
+    want.insert(want.end(), kStep0Box.begin(), kStep0Box.end());
+    EXPECT_EQ(new_records(kOut), want);
+    ++failures;
+  }
+  EXPECT_GT(failures, 0);
 }
 
 }  // namespace

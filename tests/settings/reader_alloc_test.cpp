@@ -189,6 +189,35 @@ TEST_F(ReaderAllocation, KeywordProblemParameterFile) {
   new_records(kOut);
 }
 
+// A line the field parser rejects writes a box; memory running out while
+// the box is composed ends the file for the caller and counts the line once,
+// and the next call reads on.
+TEST_F(ReaderAllocation, KeywordLine) {
+  write_file("lines.ini", "no equals sign here\nSearch Mode = Scaled\n");
+  int64_t lun = 75;
+  ASSERT_EQ(qor::io::open(lun, {.name = "lines.ini", .status = qor::io::Status::Old}), 0);
+  const int64_t nwmax = 5;
+  char keyw[5][4];
+  char buf[80];
+  int64_t leof = 0, ivs = 0, ive = 0, iqs = 0, iqe = 0, ifs = 0, ife = 0, ilend = 0;
+  int64_t nline = 0, nerr = 0;
+  auto next = [&] {
+    QOR_KEYWORD(&lun, &nwmax, &keyw[0][0], &leof, buf, &ivs, &ive, &iqs, &iqe, &ifs, &ife,
+                &ilend, &nline, &nerr, 4, 80);
+  };
+  const bool fired = fail_allocation(1, next);
+  const int64_t leof_failed = leof, nerr_failed = nerr;
+  next();
+  qor::io::close(lun);
+  ASSERT_TRUE(fired);
+  EXPECT_EQ(leof_failed, -1);
+  EXPECT_EQ(nerr_failed, 1);
+  EXPECT_EQ(leof, 0);
+  EXPECT_EQ(nline, 2);
+  EXPECT_EQ(std::string(&keyw[0][0], 8), "SEARMODE");
+  console();
+}
+
 TEST_F(ReaderAllocation, Template) {
   set_text(OPTLBL.PPDTTL[2], "    Plant X  ");
   QORPM3.MAXIT = 21;
