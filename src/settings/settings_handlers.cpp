@@ -13,7 +13,6 @@
 #include "common/parse.h"
 #include "platform/edit.h"
 #include "qor/files.h"
-#include "qor/symbols.h"
 #include "runtime/strings.h"
 #include "runtime/symbol_value.h"
 #include "settings/case_slots.h"

@@ -108,19 +108,22 @@ void store(const Keyword& k, const Value& v, int64_t column) {
   // Rows without a slot set their word whatever the qualifier.
   const int64_t col = k.qualified == Qualified::SetWord ? -1 : column;
   const Target& t = k.target;
-  if (t.t != nullptr) {
-    ltrim(Text(t.t, t.tlen), v.text);
-  } else if (t.r != nullptr) {
-    put(t.r, k.slot, v.r, col);
-  } else if (t.per_case != nullptr) {
-    int64_t(&array)[kCases] = settings_state().line_search.*t.per_case;
-    if (col < 0)
-      std::fill(std::begin(array), std::end(array), v.i);
-    else
-      array[col] = v.i;
-  } else if (t.i != nullptr) {
-    put(t.i, k.slot, v.i, col);
-    raise_sizing(k.sizing, v.i, col);
+  switch (t.kind) {
+    case Target::Kind::None: return;
+    case Target::Kind::Text: ltrim(Text(t.t, t.tlen), v.text); return;
+    case Target::Kind::Real: put(t.r, k.slot, v.r, col); return;
+    case Target::Kind::PerCase: {
+      int64_t(&array)[kCases] = settings_state().line_search.*t.per_case;
+      if (col < 0)
+        std::fill(std::begin(array), std::end(array), v.i);
+      else
+        array[col] = v.i;
+      return;
+    }
+    case Target::Kind::Int:
+      put(t.i, k.slot, v.i, col);
+      raise_sizing(k.sizing, v.i, col);
+      return;
   }
 }
 
@@ -268,7 +271,6 @@ int64_t open_file(int64_t lun, CText dir, CText name, CText ext, ReadContext& ct
                ext.len(), ctx.fname.size());
   return st;
 }
-
 
 }  // namespace
 
