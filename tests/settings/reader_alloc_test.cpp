@@ -194,27 +194,18 @@ TEST_F(ReaderAllocation, KeywordProblemParameterFile) {
 // and the next call reads on.
 TEST_F(ReaderAllocation, KeywordLine) {
   write_file("lines.ini", "no equals sign here\nSearch Mode = Scaled\n");
-  int64_t lun = 75;
-  ASSERT_EQ(qor::io::open(lun, {.name = "lines.ini", .status = qor::io::Status::Old}), 0);
-  const int64_t nwmax = 5;
-  char keyw[5][4];
-  char buf[80];
-  int64_t leof = 0, ivs = 0, ive = 0, iqs = 0, iqe = 0, ifs = 0, ife = 0, ilend = 0;
-  int64_t nline = 0, nerr = 0;
-  auto next = [&] {
-    QOR_KEYWORD(&lun, &nwmax, &keyw[0][0], &leof, buf, &ivs, &ive, &iqs, &iqe, &ifs, &ife,
-                &ilend, &nline, &nerr, 4, 80);
-  };
-  const bool fired = fail_allocation(1, next);
-  const int64_t leof_failed = leof, nerr_failed = nerr;
-  next();
-  qor::io::close(lun);
+  KeywordLines k(75, 5, 4);
+  ASSERT_EQ(qor::io::open(k.lun, {.name = "lines.ini", .status = qor::io::Status::Old}), 0);
+  const bool fired = fail_allocation(1, [&] { k.next(); });
+  const int64_t leof_failed = k.leof, nerr_failed = k.nerr;
+  k.next();
+  qor::io::close(k.lun);
   ASSERT_TRUE(fired);
   EXPECT_EQ(leof_failed, -1);
   EXPECT_EQ(nerr_failed, 1);
-  EXPECT_EQ(leof, 0);
-  EXPECT_EQ(nline, 2);
-  EXPECT_EQ(std::string(&keyw[0][0], 8), "SEARMODE");
+  EXPECT_EQ(k.leof, 0);
+  EXPECT_EQ(k.nline, 2);
+  EXPECT_EQ(k.keywords().substr(0, 8), "SEARMODE");
   console();
 }
 

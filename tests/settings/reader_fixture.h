@@ -21,6 +21,25 @@
 
 namespace qor_test {
 
+// QOR_KEYWORD on one unit, its outputs kept between calls: next() takes the
+// next line with `nwmax` key words of `width` characters each.
+struct KeywordLines {
+  KeywordLines(int64_t unit, int64_t words, int64_t word_len)
+      : lun(unit), nwmax(words), width(word_len),
+        keyw(static_cast<size_t>(words * word_len), ' ') {}
+  void next() {
+    QOR_KEYWORD(&lun, &nwmax, keyw.data(), &leof, buf, &ivs, &ive, &iqs, &iqe, &ifs, &ife,
+                &ilend, &nline, &nerr, width, 80);
+  }
+  std::string keywords() const { return std::string(keyw.data(), keyw.size()); }
+
+  int64_t lun, nwmax, width;
+  std::vector<char> keyw;
+  char buf[80];
+  int64_t leof = 7, ivs = 0, ive = 0, iqs = 0, iqe = 0, ifs = 0, ife = 0, ilend = 0;
+  int64_t nline = 0, nerr = 0;
+};
+
 class ReaderTest : public SettingsTest {
  protected:
   void SetUp() override {

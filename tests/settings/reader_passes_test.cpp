@@ -255,34 +255,25 @@ TEST_F(Reader, OtherPassSkipsListContinuations) {
 
 TEST_F(Reader, KeywordLineInterface) {
   put_file("\n! comment\n  Search Mode (opt) = 'Advanced'  ! c\nno equals sign here\n");
-  int64_t lun = 75;
+  KeywordLines k(75, 3, 6);
   const std::string path = dir() + "qor.ini";
-  ASSERT_EQ(qor::io::open(lun, {.name = path, .status = qor::io::Status::Old}), 0);
-  const int64_t nwmax = 3;
-  char keyw[3][6];
-  char buf[80];
-  int64_t leof = 7, ivs = 0, ive = 0, iqs = 0, iqe = 0, ifs = 0, ife = 0, ilend = 0;
-  int64_t nline = 0, nerr = 0;
-  auto next = [&] {
-    QOR_KEYWORD(&lun, &nwmax, &keyw[0][0], &leof, buf, &ivs, &ive, &iqs, &iqe, &ifs, &ife,
-                &ilend, &nline, &nerr, 6, 80);
-  };
-  next();
-  EXPECT_EQ(leof, 0);
-  EXPECT_EQ(std::string(&keyw[0][0], 18), "SEARCHMODE        ");
-  EXPECT_EQ(std::string(buf, 31), "SEARCH MODE (OPT) = 'Advanced' ");
-  EXPECT_EQ(nline, 3);
-  EXPECT_EQ((std::vector<int64_t>{ivs, ive, iqs, iqe, ifs, ife, ilend}),
+  ASSERT_EQ(qor::io::open(k.lun, {.name = path, .status = qor::io::Status::Old}), 0);
+  k.next();
+  EXPECT_EQ(k.leof, 0);
+  EXPECT_EQ(k.keywords(), "SEARCHMODE        ");
+  EXPECT_EQ(std::string(k.buf, 31), "SEARCH MODE (OPT) = 'Advanced' ");
+  EXPECT_EQ(k.nline, 3);
+  EXPECT_EQ((std::vector<int64_t>{k.ivs, k.ive, k.iqs, k.iqe, k.ifs, k.ife, k.ilend}),
             (std::vector<int64_t>{22, 29, 14, 16, 1, 32, 32}));
-  next();  // rejected by the field parser: counted, blank key words
-  EXPECT_EQ(leof, 0);
-  EXPECT_EQ(nerr, 1);
-  EXPECT_EQ(nline, 4);
-  EXPECT_EQ(std::string(&keyw[0][0], 18), std::string(18, ' '));
-  next();
-  EXPECT_EQ(leof, -1);
-  EXPECT_EQ(nline, 4);
-  qor::io::close(lun);
+  k.next();  // rejected by the field parser: counted, blank key words
+  EXPECT_EQ(k.leof, 0);
+  EXPECT_EQ(k.nerr, 1);
+  EXPECT_EQ(k.nline, 4);
+  EXPECT_EQ(k.keywords(), std::string(18, ' '));
+  k.next();
+  EXPECT_EQ(k.leof, -1);
+  EXPECT_EQ(k.nline, 4);
+  qor::io::close(k.lun);
 }
 
 }  // namespace
