@@ -79,12 +79,45 @@ void compress_file(double* values, int64_t* index, int64_t* start, int64_t n, in
   last = kn;
 }
 
+File row_file(const Factors& f) noexcept {
+  return {f.a.data(), f.ind.col(2), f.ip.col(1), f.iw.col(1), LSOLVD.LROW, 0};
+}
+
+File col_file(const Factors& f) noexcept {
+  return {nullptr, f.ind.col(1), f.ip.col(2), f.iw.col(2), LSOLVD.LCOL, 1};
+}
+
 void compress_rows(const Factors& f) noexcept {
-  compress_file(f.a.data(), f.ind.col(2), f.ip.col(1), f.n, f.iw.col(1), LSOLVD.LROW);
+  const File file = row_file(f);
+  compress_file(file.values, file.index, file.start, f.n, file.count, file.last);
 }
 
 void compress_cols(const Factors& f) noexcept {
-  compress_file(nullptr, f.ind.col(1), f.ip.col(2), f.n, f.iw.col(2), LSOLVD.LCOL);
+  const File file = col_file(f);
+  compress_file(file.values, file.index, file.start, f.n, file.count, file.last);
+}
+
+int64_t move_to_end(const Factors& f, const File& file, int64_t j) noexcept {
+  const LSOLVD_block& s = LSOLVD;
+  const Vec<double> a(file.values);
+  const Vec<int64_t> idx(file.index), st(file.start), cnt(file.count);
+  const int64_t len = cnt(j);
+  const int64_t need = len + file.reserve;
+  if (file.last + s.LENL + need >= f.ia) {
+    if (!f.may_compress() || s.LENU + s.LENL + need >= f.ia) return 0;
+    compress_file(file.values, file.index, file.start, f.n, file.count, file.last);
+  }
+  if (file.last + s.LENL + len + 1 > f.ia) return 0;
+  const int64_t from = st(j), to = file.last + 1;
+  for (int64_t t = 0; t < len; ++t) {
+    if (file.values != nullptr) a(to + t) = a(from + t);
+    idx(to + t) = idx(from + t);
+    idx(from + t) = 0;
+  }
+  st(j) = to;
+  cnt(j) = len + 1;
+  file.last = to + len;
+  return to + len;
 }
 
 int64_t find_in_row(const Factors& f, int64_t i, int64_t j) noexcept {
@@ -133,21 +166,9 @@ bool add_to_col(const Factors& f, int64_t j, int64_t row) noexcept {
     f.iw(j, 2) = len + 1;
     return true;
   }
-  // Move the list to the end of the file and append the row there.
-  if (s.LCOL + s.LENL + len + 1 >= f.ia) {
-    if (!f.may_compress() || s.LENU + s.LENL + len + 1 >= f.ia) return false;
-    compress_cols(f);
-  }
-  if (s.LCOL + s.LENL + len + 1 > f.ia) return false;
-  const int64_t from = f.col_start(j), to = s.LCOL + 1;
-  for (int64_t t = 0; t < len; ++t) {
-    f.ind(to + t, 1) = f.ind(from + t, 1);
-    f.ind(from + t, 1) = 0;
-  }
-  f.ind(to + len, 1) = row;
-  f.ip(j, 2) = to;
-  f.iw(j, 2) = len + 1;
-  s.LCOL = to + len;
+  const int64_t k = move_to_end(f, col_file(f), j);
+  if (k == 0) return false;
+  f.ind(k, 1) = row;
   return true;
 }
 

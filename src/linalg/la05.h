@@ -71,6 +71,21 @@ struct Factors {
   bool may_compress() const { return LSOLVD.NCP < ncp_limit; }
 };
 
+// One of the two files of the storage, for the operations that treat both
+// alike.  The row file moves values with its column numbers; the column
+// file has row numbers only.
+struct File {
+  double* values;   // A05 (row file), null (column file)
+  int64_t* index;   // IND(.,2) column numbers, IND(.,1) row numbers
+  int64_t* start;   // IP(.,1), IP(.,2)
+  int64_t* count;   // IW05(.,1), IW05(.,2)
+  int64_t& last;    // LROW, LCOL
+  int64_t reserve;  // positions its room test keeps free beyond a moved list
+};
+// The row file (reserve 0) and the column file (reserve 1) of the factors.
+File row_file(const Factors& f) noexcept;
+File col_file(const Factors& f) noexcept;
+
 // ---- The reset and the QP's bookkeeping ------------------------------------
 
 // Makes the factors the identity of order nqp (A05(i) = 1, IND(i,1) =
@@ -100,6 +115,15 @@ void compress_file(double* values, int64_t* index, int64_t* start, int64_t n, in
                    int64_t& last) noexcept;
 void compress_rows(const Factors& f) noexcept;
 void compress_cols(const Factors& f) noexcept;
+
+// Moves list j of `file` to the end of the file with one position more, for
+// an entry to be appended there, and returns that position; the caller
+// stores the entry.  The list's old positions become free (index 0), its
+// start, its count (+1) and the file's end follow.  When the list and the
+// reserve would meet the lower part (last + LENL + length + reserve >= IA)
+// the file is compressed first, if a compression is still allowed and
+// LENU + LENL + length + reserve < IA; 0: no room (-7), nothing moved.
+int64_t move_to_end(const Factors& f, const File& file, int64_t j) noexcept;
 
 // Position of the entry of column j in row i (0 when there is none).
 int64_t find_in_row(const Factors& f, int64_t i, int64_t j) noexcept;

@@ -129,7 +129,7 @@ double row_max(const Factors& f, int64_t i) {
   return m;
 }
 
-// Step 10.1: the Markowitz search.  Costs are counted in single precision.
+// The Markowitz search.  Costs are counted in single precision.
 bool find_pivot(const Factors& f, double upiv, int64_t& ipp, int64_t& jp) {
   const float order = static_cast<float>(f.n);
   float best = order * order;
@@ -171,7 +171,7 @@ bool find_pivot(const Factors& f, double upiv, int64_t& ipp, int64_t& jp) {
   return ipp != 0;
 }
 
-// Step 10.4: row ipp leaves the column file; its pivot becomes its first
+// Row ipp leaves the column file; its pivot becomes its first
 // entry.
 void take_out_pivot_row(const Factors& f, int64_t ipp, int64_t jp) {
   int64_t kpiv = 0;
@@ -221,7 +221,7 @@ Step pivot_step(const Factors& f, int64_t s, int64_t ipp, int64_t jp, double& g,
   return Step::ok;
 }
 
-// Step 11: the pivot sequence, and the column file rebuilt in pivot order
+// The pivot sequence, and the column file rebuilt in pivot order
 // (each column's pivot row first).
 void store_pivot_sequence(const Factors& f) {
   for (int64_t i = 1; i <= f.n; ++i) {
@@ -247,7 +247,7 @@ void store_pivot_sequence(const Factors& f) {
   }
 }
 
-// Steps 4 to 8: drop small entries, check and count them, group them by rows
+// The entries: drop small ones, check and count them, group them by rows
 // and build the column file.  Returns 0 or the failure code.
 double prepare(const Factors& f, int64_t ne, double& g) {
   LSOLVD_block& s = LSOLVD;

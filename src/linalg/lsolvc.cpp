@@ -27,7 +27,8 @@ constexpr double kBumpMark = 3.0;
 
 enum class Outcome { ok, singular, no_room };
 
-// Step 2: the entries of column mcol leave their rows; returns its pivot row.
+// Taking out the old column: the entries of column mcol leave their rows;
+// returns its pivot row.
 int64_t take_out_column(const Factors& f, int64_t mcol) {
   LSOLVD_block& s = LSOLVD;
   s.LENU -= f.iw(mcol, 2);
@@ -47,7 +48,7 @@ int64_t take_out_column(const Factors& f, int64_t mcol) {
   return im;
 }
 
-// Step 3, one entry: append (value v, column j) to row i, in place when the
+// One entry of the new column: append (value v, column j) to row i, in place when the
 // position after the row is free, otherwise by moving the row to the end of
 // the row file.
 bool append_to_row(const Factors& f, int64_t i, int64_t j, double v) {
@@ -60,26 +61,14 @@ bool append_to_row(const Factors& f, int64_t i, int64_t j, double v) {
     f.iw(i, 1) = len + 1;
     return true;
   }
-  if (s.LENL + s.LROW + len >= f.ia) {
-    if (!f.may_compress() || s.LENL + s.LENU + len >= f.ia) return false;
-    qor::la05::compress_rows(f);
-  }
-  if (s.LENL + s.LROW + len + 1 > f.ia) return false;
-  const int64_t from = f.row_start(i), to = s.LROW + 1;
-  for (int64_t t = 0; t < len; ++t) {
-    f.a(to + t) = f.a(from + t);
-    f.ind(to + t, 2) = f.ind(from + t, 2);
-    f.ind(from + t, 2) = 0;
-  }
-  f.a(to + len) = v;
-  f.ind(to + len, 2) = j;
-  f.ip(i, 1) = to;
-  f.iw(i, 1) = len + 1;
-  s.LROW = to + len;
+  const int64_t k = qor::la05::move_to_end(f, qor::la05::row_file(f), i);
+  if (k == 0) return false;
+  f.a(k) = v;
+  f.ind(k, 2) = j;
   return true;
 }
 
-// Step 3: the new column from W05 (W05 is zero afterwards).  m receives the
+// Putting in the new column from W05 (W05 is zero afterwards).  m receives the
 // position of row im, last the last position with an entry (0: none).
 bool put_in_column(const Factors& f, int64_t mcol, int64_t im, int64_t& m, int64_t& last) {
   LSOLVD_block& s = LSOLVD;
@@ -108,7 +97,7 @@ bool put_in_column(const Factors& f, int64_t mcol, int64_t im, int64_t& m, int64
   return true;
 }
 
-// Step 5: rows whose old pivot column meets no row of the bump kept so far
+// Column singletons: rows whose old pivot column meets no row of the bump kept so far
 // go to the front; the others, with row im last, follow.  Returns M1, the
 // first position after the column singletons.
 int64_t column_singletons(const Factors& f, int64_t mcol, int64_t im, int64_t m, int64_t last) {
@@ -130,7 +119,7 @@ int64_t column_singletons(const Factors& f, int64_t mcol, int64_t im, int64_t m,
   return m1;
 }
 
-// Step 6: walking up from row im, rows that meet neither the spike column
+// Row singletons: walking up from row im, rows that meet neither the spike column
 // nor the pivot column of a kept row below them go to the back.  The kept
 // rows, marked as bump rows, fill positions m1 to LAST1, which is returned.
 int64_t row_singletons(const Factors& f, int64_t mcol, int64_t im, int64_t m1, int64_t last) {
@@ -156,7 +145,7 @@ int64_t row_singletons(const Factors& f, int64_t mcol, int64_t im, int64_t m1, i
   return last1;
 }
 
-// Step 7: while the spike column meets exactly one bump row, that row takes
+// Spike column singletons: while the spike column meets exactly one bump row, that row takes
 // it as pivot at the next position and its old pivot column becomes the
 // spike.  m1 moves past the rows so placed; spike is the spike column left.
 Outcome spike_singletons(const Factors& f, int64_t& m1, int64_t last1, int64_t& spike) {
@@ -189,7 +178,7 @@ Outcome spike_singletons(const Factors& f, int64_t& m1, int64_t last1, int64_t& 
   return Outcome::ok;
 }
 
-// Step 8: the spike row at last1 is reduced by the rows at m1..last1-1 in
+// Elimination of the bump: the spike row at last1 is reduced by the rows at m1..last1-1 in
 // turn, with threshold row interchanges; it ends as the pivot row of the
 // spike column.
 Outcome eliminate_bump(const Factors& f, int64_t m1, int64_t last1, int64_t spike, double upiv,

@@ -300,6 +300,75 @@ TEST_F(La05Update, CompressionPacksAFileAndCountsIt) {
   EXPECT_EQ(s.a, values);
 }
 
+// Moving a list to the end of its file, in both files laid out alike: list
+// 1 at 1-2, a hole at 3, list 2 at 4-5, one multiplier at the top.  The
+// room test of the column file keeps one position more than that of the
+// row file, so at IA 9 only the column file is compressed first.
+TEST_F(La05Update, MovingAListToTheEndOfItsFile) {
+  struct Case {
+    const char* name;
+    bool rows;
+    int64_t ia;
+    bool may_compress;
+    int64_t at;   // position returned (0: no room)
+    int64_t ncp;  // compressions made
+  };
+  const Case cases[] = {
+      {"row file, room at the end", true, 9, true, 8, 0},
+      {"column file, compressed first", false, 9, true, 7, 1},
+      {"column file, no compression allowed", false, 9, false, 0, 0},
+      {"row file, compressed first", true, 8, true, 7, 1},
+      {"row file, no room even compressed", true, 7, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Storage s(2, c.ia);
+    const int64_t col = c.rows ? 2 : 1;  // the index column of the file
+    const Ints index{7, 8, 0, 9, 6};
+    for (int64_t k = 1; k <= 5; ++k) {
+      s.IND(k, col) = index[k - 1];
+      s.a[k - 1] = 10.0 * k;
+    }
+    const int64_t file = c.rows ? 1 : 2;
+    s.IP(1, file) = 1;
+    s.IW(1, file) = 2;
+    s.IP(2, file) = 4;
+    s.IW(2, file) = 2;
+    LSOLVD.LROW = LSOLVD.LCOL = 5;
+    LSOLVD.LENL = 1;
+    LSOLVD.LENU = 4;
+    LSOLVD.NCP = 3;
+    const Reals before = s.a;
+    const qor::la05::Factors f(s.a.data(), s.ind.data(), s.ia, 2, s.ip.data(), s.iw.data(),
+                               s.w.data(), c.may_compress ? 23 : 3);
+    const int64_t at = qor::la05::move_to_end(
+        f, c.rows ? qor::la05::row_file(f) : qor::la05::col_file(f), 1);
+    EXPECT_EQ(at, c.at);
+    EXPECT_EQ(LSOLVD.NCP - 3, c.ncp);
+    const int64_t last = c.rows ? LSOLVD.LROW : LSOLVD.LCOL;
+    if (c.at == 0) {
+      EXPECT_EQ(last, 5) << "nothing moved";
+      EXPECT_EQ((Ints{s.IP(1, file), s.IW(1, file)}), (Ints{1, 2}));
+      EXPECT_EQ(s.a, before);
+      continue;
+    }
+    // The list sits just before the returned position with one more count,
+    // its old places are free, and list 2 keeps its entries.
+    EXPECT_EQ(last, c.at);
+    EXPECT_EQ((Ints{s.IP(1, file), s.IW(1, file)}), (Ints{c.at - 2, 3}));
+    EXPECT_EQ((Ints{s.IND(c.at - 2, col), s.IND(c.at - 1, col)}), (Ints{7, 8}));
+    EXPECT_EQ((Ints{s.IND(s.IP(2, file), col), s.IND(s.IP(2, file) + 1, col)}), (Ints{9, 6}));
+    if (c.ncp == 0) {
+      EXPECT_EQ((Ints{s.IND(1, col), s.IND(2, col)}), (Ints{0, 0}));
+    }
+    if (c.rows) {
+      EXPECT_EQ((Reals{s.a[c.at - 3], s.a[c.at - 2]}), (Reals{10, 20}));
+    } else {
+      EXPECT_EQ(s.a, before) << "the column file moves no values";
+    }
+  }
+}
+
 TEST_F(La05Update, CountsOfTheQp) {
   QPCNTS_block saved_counts = QPCNTS;
   QORLUW_block saved_luw = QORLUW;
