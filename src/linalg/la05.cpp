@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "common/blocks.h"
+#include "platform/ftext.h"
 #include "platform/units.h"
 #include "qor/symbols.h"
 #include "runtime/message.h"
@@ -39,7 +40,8 @@ bool reset_identity(double* a05, int64_t* ind05, int64_t ia, int64_t nqp, int64_
 
 void begin_qp() noexcept {
   LSOLVD.SMLPIV = kQpSmallPivot;
-  LSOLVD.LP = QOR_INT("OUT", 3);
+  const CText out = lit("OUT");
+  LSOLVD.LP = QOR_INT(out.data(), out.len());
   QPCNTS.NRIG = 0;
   QORLUW.LUMAX = 0;
 }

@@ -25,6 +25,7 @@
 #include "common/blocks.h"
 #include "linalg/la05.h"
 #include "platform/edit.h"
+#include "platform/ftext.h"
 #include "qor/linalg.h"
 #include "qor/sparse.h"
 #include "qor/symbols.h"
@@ -96,7 +97,8 @@ void dependent_message(const Factors& f, int64_t steps, int64_t empty, bool rows
     lines.push_back(line);
   }
   qor::la05::write_lines(LSOLVD.LP, lines);
-  if (QORPM3.IPRINT != 0) qor::la05::write_lines(QOR_INT("OUT", 3), lines);
+  const qor::CText out = qor::lit("OUT");
+  if (QORPM3.IPRINT != 0) qor::la05::write_lines(QOR_INT(out.data(), out.len()), lines);
 }
 
 // ---- count lists -----------------------------------------------------------------

@@ -63,13 +63,15 @@ void write_matrix_dump(int64_t kind, int64_t nqp, int64_t m, int64_t ne, const i
   if (kind != 1 && kind != 2) return;
   const bool text = kind == 1;
   FixedText<80> base;
-  QOR_CHAR(base.view().data(), 60, "MCUR", 4);
+  const CText mcur = lit("MCUR");
+  QOR_CHAR(base.view().data(), 60, mcur.data(), mcur.len());
   const int64_t unit = QORUNT.MCD;
-  const char* opts = text ? " " : "ACCESS=SEQUENTIAL, FORM=UNFORMATTED";
-  const CText o(opts);
+  const CText dir = lit(" ");
+  const CText ext = text ? lit("MTX") : lit("MBX");
+  const CText opts = text ? lit(" ") : lit("ACCESS=SEQUENTIAL, FORM=UNFORMATTED");
   int64_t ierr = 0;
-  QOR_OPEN(&unit, " ", base.view().data(), text ? "MTX" : "MBX", o.data(), &ierr, 1, 80, 3,
-           o.len());
+  QOR_OPEN(&unit, dir.data(), base.view().data(), ext.data(), opts.data(), &ierr, dir.len(),
+           base.view().len(), ext.len(), opts.len());
   if (ierr != 0) {
     say(text ? "==> Error in opening MTX file" : "==> Error in opening MBX file");
     return;
@@ -79,11 +81,13 @@ void write_matrix_dump(int64_t kind, int64_t nqp, int64_t m, int64_t ne, const i
   int st = text ? write_text(unit, nqp, m, ne, j, i, v) : write_binary(unit, nqp, m, ne, j, i, v);
   if (st == 0) st = io::flush(unit);
   if (st != 0) {
-    QOR_CLOSE(&unit, "STATUS=DELETE", &ierr, 13);
+    const CText remove = lit("STATUS=DELETE");
+    QOR_CLOSE(&unit, remove.data(), &ierr, remove.len());
     say(text ? "==> Error in writing MTX file" : "==> Error in writing MBX file");
     return;
   }
-  QOR_CLOSE(&unit, "STATUS=KEEP", &ierr, 11);
+  const CText keep = lit("STATUS=KEEP");
+  QOR_CLOSE(&unit, keep.data(), &ierr, keep.len());
 }
 
 }  // namespace qor::linalg

@@ -465,7 +465,8 @@ extern "C" QOR_API void LUAFTS(
                W48,   JOBF,  CNTL,   ICNTL,  INFO48, RINFO,  ISAVE,  LUSTAT, IFAIL,
                LANAL, PRBTYP, SPCTYP, XDESC, EDESC,  IVUSR,  X,      XSCALE, NDEP,
                IDEPV, IDEPO, IDEPE,  MXDEP, PRBTYP_len, SPCTYP_len, XDESC_len, EDESC_len};
-  cc = QOR_INT("EXE", 3) == 1 ? ' ' : '+';
+  const CText exe = qor::lit("EXE");
+  cc = QOR_INT(exe.data(), exe.len()) == 1 ? ' ' : '+';
   *NDEP = 0;
   QORPRT.LUSNGF = 0;
   if (!qor::is_true(*LANAL) && refactorise(c, *IFAIL) == Next::Return) return;
