@@ -21,7 +21,7 @@
 
 #include "common/blocks.h"
 #include "linalg/lu_dumps.h"
-#include "linalg/luafts.h"
+#include "linalg/linalg_state.h"
 #include "platform/edit.h"
 #include "platform/ftext.h"
 #include "platform/views.h"
@@ -39,12 +39,8 @@ using qor::Vec;
 namespace fmt = qor::fmt;
 namespace msg = qor::msg;
 
-// ---- values kept between calls --------------------------------------------
-int64_t job = 0;              // job word handed to the factorisation
-int64_t nrank = 0;            // numerical rank of a rank-deficient factorisation
-int64_t workspace_fig = 0;    // the figure of the last work-space box
-char cc = ' ';                // control character of the warning lines
-qor::FixedText<6> speed;      // speed text of the statistics
+// The values kept between calls (linalg_state.h).
+qor::linalg::LinalgState::Factorisation& kept() { return qor::linalg::state().factorisation; }
 
 constexpr int64_t kAnalysisWorkspace = 100000000;
 
@@ -112,9 +108,10 @@ void factor_stats(Vec<const int64_t> info, double ops, int64_t la, double drptol
   label(out, "Minimum work space required                 = ").i(info(4), 10);
   label(out, "Maximum work space reserved                 = ").i(la, 10);
   if (with_speed) {
-    if (job == 2) speed = "Fast";
-    if (job == 1) speed = "Normal";
-    label(out, "Factorization Speed Mode                    = ").x(4).a(speed.cview());
+    const Text speed(kept().speed, sizeof kept().speed);
+    if (kept().job == 2) speed = "Fast";
+    if (kept().job == 1) speed = "Normal";
+    label(out, "Factorization Speed Mode                    = ").x(4).a(speed);
   }
   drop_lines(out, drptol, info(6), ne);
   msg::send("OUT");
@@ -137,7 +134,8 @@ void pattern_box(std::string_view what, int64_t count) {
 
 // -115, -125 and -135.
 void workspace_box(Phase phase, int64_t la, int64_t need, int64_t ne) {
-  workspace_fig = need / (ne > 0 ? ne : 1) + 1;
+  int64_t& figure = kept().workspace_fig;
+  figure = need / (ne > 0 ? ne : 1) + 1;
   msg::Box b = box(msg::kError);
   if (phase == Phase::Analyze) {
     b.text("  Insufficient WORK SPACE during ANALYZE phase of ");
@@ -152,7 +150,7 @@ void workspace_box(Phase phase, int64_t la, int64_t need, int64_t ne) {
   b.blank();
   b.text("  Action : Add or change the following parameter");
   b.text("           in QOR.INI file:");
-  fmt::Line(b.line()).a("           LU Work Space Factorization = ").i(workspace_fig, 3);
+  fmt::Line(b.line()).a("           LU Work Space Factorization = ").i(figure, 3);
   b.text("           or in the PPD file: ");
   fmt::Line(b.line()).a("           Work Space = at least ").i(need, 12);
   b.send("STD,OUT");
@@ -223,7 +221,7 @@ void threshold_lines() {
 void rank_warning(bool second, bool structural) {
   Lines out;
   Text l = out.next();
-  l.put(1, cc);
+  l.put(1, kept().cc);
   if (structural) {
     l.from(2) = "*** WARNING: Structurally deficient Jacobian in ANALYSIS phase ... ";
     out.blank();
@@ -235,7 +233,7 @@ void rank_warning(bool second, bool structural) {
   msg::send("std,out");
   Lines more;
   Text v = more.next();
-  v.put(1, cc);
+  v.put(1, kept().cc);
   v.from(2) = "    View the solver report file for more details on this singularity.";
   more.blank();
   msg::send("std");
@@ -273,14 +271,15 @@ struct Call {
   double drptol() const { return CNTL[2]; }
 
   void factorise() const {
-    MA48BDI(NQP, NQP, NE, &job, LA, A48, IRN, JCN, KEEP, CNTL, ICNTL, W48, IW48, INFO48, RINFO);
+    MA48BDI(NQP, NQP, NE, &kept().job, LA, A48, IRN, JCN, KEEP, CNTL, ICNTL, W48, IW48, INFO48,
+            RINFO);
   }
   // The dependency analysis of the factorised list.
   void dependencies(const int64_t* list) const {
     DEPANALYSIS(NQP, M, MLR, ILB, IUB, list, LA, NE, JCOL, JROW, JAC, LKEEP, JCN, IRN, A48, KEEP,
                 IW48, W48, CNTL, ICNTL, LUSTAT, IFAIL, XDESC, EDESC, X, XSCALE, IVUSR, PRBTYP,
-                SPCTYP, &nrank, IDEPV, IDEPO, IDEPE, MXDEP, XDESC_len, EDESC_len, PRBTYP_len,
-                SPCTYP_len);
+                SPCTYP, &kept().nrank, IDEPV, IDEPO, IDEPE, MXDEP, XDESC_len, EDESC_len,
+                PRBTYP_len, SPCTYP_len);
   }
   void save() const {
     if (*ISAVE != 1) return;
@@ -296,6 +295,7 @@ struct Call {
 enum class Next { Return, Analyse };
 
 Next refactorise(const Call& c, int64_t ifail_in) {
+  int64_t& job = kept().job;
   job = *c.JOBF;
   SETTSB(c.NQP, c.M, c.NE, c.MLR, c.LA, c.IBSAV, c.JROW, c.JAC, c.A48, c.IFAIL);
   if (*c.IFAIL == -1) {
@@ -323,7 +323,7 @@ Next refactorise(const Call& c, int64_t ifail_in) {
   }
   if (info1 == 2 || info1 == 3) {
     QORPRT.LUSNGF = -1;
-    nrank = c.info(5);
+    kept().nrank = c.info(5);
     rank_warning(true, false);
     c.dependencies(c.IBSAV);
     if (QORPRT.LUSING < 0) return Next::Analyse;
@@ -336,6 +336,7 @@ Next refactorise(const Call& c, int64_t ifail_in) {
 }
 
 void analyse(const Call& c) {
+  int64_t& job = kept().job;
   job = 1;
   *c.LANAL = -1;
   SAVSET(c.NQP, c.IBSAV, c.IACT);
@@ -378,7 +379,7 @@ void analyse(const Call& c) {
   const int64_t f1 = c.info(1);
   if (f1 == 2 || f1 == 3 || f1 == -4) {
     QORPRT.LUSNGF = -1;
-    nrank = c.info(5);
+    kept().nrank = c.info(5);
     rank_warning(false, !((f1 == 2 || f1 == 3) && c.info(10) == *c.NQP));
     c.dependencies(c.IACT);
     if (QORPRT.LUSING > 0) {
@@ -405,18 +406,6 @@ void analyse(const Call& c) {
 }
 
 }  // namespace
-
-namespace qor::linalg {
-
-void reset_luafts_state() noexcept {
-  job = 0;
-  nrank = 0;
-  workspace_fig = 0;
-  cc = ' ';
-  speed = "";
-}
-
-}  // namespace qor::linalg
 
 extern "C" QOR_API void LUAFTS(
     const int64_t* NQP,     // in: order of the basis
@@ -466,7 +455,7 @@ extern "C" QOR_API void LUAFTS(
                LANAL, PRBTYP, SPCTYP, XDESC, EDESC,  IVUSR,  X,      XSCALE, NDEP,
                IDEPV, IDEPO, IDEPE,  MXDEP, PRBTYP_len, SPCTYP_len, XDESC_len, EDESC_len};
   const CText exe = qor::lit("EXE");
-  cc = QOR_INT(exe.data(), exe.len()) == 1 ? ' ' : '+';
+  kept().cc = QOR_INT(exe.data(), exe.len()) == 1 ? ' ' : '+';
   *NDEP = 0;
   QORPRT.LUSNGF = 0;
   if (!qor::is_true(*LANAL) && refactorise(c, *IFAIL) == Next::Return) return;

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "common/blocks.h"
-#include "linalg/luafts.h"
+#include "linalg/linalg_state.h"
 #include "qor/basis.h"
 #include "qor/sparse.h"
 #include "runtime/message_fixture.h"
@@ -143,7 +143,7 @@ class LuTest : public qor_test::MessageChannels {
     QORHSL.ICNT11 = 1;
     QORCAS.ICASE = 0;
     std::memset(QORLUH.FIELD, 0, sizeof QORLUH.FIELD);
-    qor::linalg::reset_luafts_state();
+    qor::linalg::reset_state();
 
     static int serial = 0;
     work_ = std::filesystem::temp_directory_path() /
@@ -162,7 +162,7 @@ class LuTest : public qor_test::MessageChannels {
     std::filesystem::remove_all(work_, ec);
     QORPRT = saved_.prt, QORHSL = saved_.hsl, QORSPR = saved_.spr, QORNAM = saved_.nam;
     QORCAS = saved_.cas, QORLUH = saved_.luh, QORUNT = saved_.unt;
-    qor::linalg::reset_luafts_state();
+    qor::linalg::reset_state();
     MessageChannels::TearDown();
   }
 

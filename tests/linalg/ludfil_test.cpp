@@ -124,7 +124,7 @@ TEST_F(LuFile, ReadBackInAFreshStateRefactorisesByTheFastPath) {
   const std::vector<double> x = a.solve(rhs, false), y = a.solve(rhs, true);
 
   // A fresh process: nothing kept from the first factorisation but the file.
-  qor::linalg::reset_luafts_state();
+  qor::linalg::reset_state();
   QORPRT.LUWUSE = 0;
   QORPRT.LUPRT = 1;
   Arrays b(4, kLA);
