@@ -12,6 +12,9 @@
 
 namespace qor::basis {
 
+// INFO48(1) of a solve that ran out of memory, as the sparse layer gives it.
+inline constexpr int64_t kSolveOutOfMemory = -5;
+
 // |v|, and 0 (never a valid position) for the most negative value.
 int64_t magnitude(int64_t v) noexcept;
 

@@ -12,14 +12,17 @@
 //                                              order by |ICOL| with its signs
 //
 // A failure of either solve stops the call with its ERROR box on STD and
-// OUT; the caller sees it in INFO48(1) (not 0) or in G (negative).  Any
-// other mode does nothing.  The shared ERROR box helpers of the solver
+// OUT; the caller sees it in INFO48(1) (not 0) or in G (negative).  Out of
+// memory that no solve has reported gives INFO48(1) -5, as from the solve
+// itself, and the boundary guard's line on unit 20.  Any other mode does
+// nothing.  The shared ERROR box helpers of the solver
 // routines live here too.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "linalg/basis_solve.h"
+#include "platform/boundary.h"
 #include "platform/edit.h"
 #include "platform/views.h"
 #include "qor/basis_solve.h"
@@ -95,23 +98,13 @@ void update_failure(const ModeTexts& t, double g) {
   box.send("STD,OUT");
 }
 
-}  // namespace
-
-extern "C" QOR_API void LINSYS(const int64_t* NQP, const int64_t* LA, const void* /*UNUSED3*/,
-                               const int64_t* IRN, const int64_t* KEEP, const double* A48,
-                               double* RHS,  // (NQP) in; overwritten in mode 2
-                               int64_t* IW48, double* W48, const double* CNTL,
-                               const int64_t* ICNTL, const int64_t* JOBC, double* ERR48,
-                               int64_t* INFO48,  // out: INFO48(1) 0 unless the solve failed
-                               const int64_t* LMODE,
-                               double* XSOL,  // (NQP) out
-                               const int64_t* IA, const int64_t* IND,
-                               int64_t* IP,  // in, restored
-                               const double* A05, const int64_t* IW05, double* W05,
-                               double* G,  // status of the update factors (read)
-                               const int64_t* NRIG, const int64_t* QPMODE,
-                               const int64_t* ICOL,  // (NQP) signed basis positions
-                               int64_t* IPERM) noexcept {
+// The call: the solves of the mode and the mapping of the result.
+void solve(const int64_t* NQP, const int64_t* LA, const int64_t* IRN, const int64_t* KEEP,
+           const double* A48, double* RHS, int64_t* IW48, double* W48, const double* CNTL,
+           const int64_t* ICNTL, const int64_t* JOBC, double* ERR48, int64_t* INFO48,
+           const int64_t* LMODE, double* XSOL, const int64_t* IA, const int64_t* IND,
+           int64_t* IP, const double* A05, const int64_t* IW05, double* W05, double* G,
+           const int64_t* NRIG, const int64_t* QPMODE, const int64_t* ICOL, int64_t* IPERM) {
   const int64_t mode = *LMODE;
   if (mode < 1 || mode > 3) return;
   const ModeTexts& texts = kModes[mode - 1];
@@ -149,4 +142,33 @@ extern "C" QOR_API void LINSYS(const int64_t* NQP, const int64_t* LA, const void
   const qor::Vec<double> x(XSOL);
   for (int64_t i = 1; i <= n; ++i)
     if (col(i) < 0) x(i) = -x(i);
+}
+
+}  // namespace
+
+extern "C" QOR_API void LINSYS(const int64_t* NQP, const int64_t* LA, const void* /*UNUSED3*/,
+                               const int64_t* IRN, const int64_t* KEEP, const double* A48,
+                               double* RHS,  // (NQP) in; overwritten in mode 2
+                               int64_t* IW48, double* W48, const double* CNTL,
+                               const int64_t* ICNTL, const int64_t* JOBC, double* ERR48,
+                               int64_t* INFO48,  // out: INFO48(1) 0 unless the solve failed
+                               const int64_t* LMODE,
+                               double* XSOL,  // (NQP) out
+                               const int64_t* IA, const int64_t* IND,
+                               int64_t* IP,  // in, restored
+                               const double* A05, const int64_t* IW05, double* W05,
+                               double* G,  // status of the update factors (read)
+                               const int64_t* NRIG, const int64_t* QPMODE,
+                               const int64_t* ICOL,  // (NQP) signed basis positions
+                               int64_t* IPERM) noexcept {
+  qor::guard(
+      "LINSYS",
+      [&] {
+        solve(NQP, LA, IRN, KEEP, A48, RHS, IW48, W48, CNTL, ICNTL, JOBC, ERR48, INFO48, LMODE,
+              XSOL, IA, IND, IP, A05, IW05, W05, G, NRIG, QPMODE, ICOL, IPERM);
+      },
+      [&] {
+        if (INFO48[0] == 0 && !(*G < 0.0)) INFO48[0] = qor::basis::kSolveOutOfMemory;
+        qor::msg::clear();
+      });
 }

@@ -10,7 +10,8 @@
 // candidate can be cheaper.  The elimination is the one of the column
 // replacement, with the files compressed when they meet the lower part.
 // At the end the pivot sequence is stored and the column file rebuilt in
-// pivot order.  G: the largest magnitude met, or -1 to -5, -7.
+// pivot order.  G: the largest magnitude met, or -1 to -5, -7 (-7 also for
+// out of memory, with the boundary guard's line on unit 20).
 //
 // During the factorisation IW05 columns 3 to 8 hold the count lists:
 //   3 / 4  head of the list of rows / columns with n entries (0: none)
@@ -24,6 +25,7 @@
 
 #include "common/blocks.h"
 #include "linalg/la05.h"
+#include "platform/boundary.h"
 #include "platform/edit.h"
 #include "platform/ftext.h"
 #include "qor/linalg.h"
@@ -357,20 +359,28 @@ extern "C" QOR_API void LSOLVA(double* A05,         // in/out: entry values; the
                                double* G,           // out: largest magnitude, or failure
                                double* UPIV)        // in/out: threshold, clamped to [2.3e-16, 1]
     noexcept {
-  if (*UPIV > 1.0) *UPIV = 1.0;
-  if (*UPIV < kMinPivotRatio) *UPIV = kMinPivotRatio;
-  const int64_t n = *NQP, ia = *IA, ne = *NE05;
-  if (n < 1) {
-    *G = qor::la05::kNotPositive;
-    qor::la05::note("N is not positive", "STD,OUT");
-    closing_message();
-    return;
-  }
-  if (ne > ia) {  // the entries handed in do not fit the storage
-    *G = qor::la05::kNoRoom;
-    no_room_box(ia);
-    return;
-  }
-  const Factors f(A05, IND, ia, n, IP, IW05, W05, std::max<int64_t>(n / 10, 20));
-  *G = factorise(f, ne, *UPIV);
+  qor::guard(
+      "LSOLVA",
+      [&] {
+        if (*UPIV > 1.0) *UPIV = 1.0;
+        if (*UPIV < kMinPivotRatio) *UPIV = kMinPivotRatio;
+        const int64_t n = *NQP, ia = *IA, ne = *NE05;
+        if (n < 1) {
+          *G = qor::la05::kNotPositive;
+          qor::la05::note("N is not positive", "STD,OUT");
+          closing_message();
+          return;
+        }
+        if (ne > ia) {  // the entries handed in do not fit the storage
+          *G = qor::la05::kNoRoom;
+          no_room_box(ia);
+          return;
+        }
+        const Factors f(A05, IND, ia, n, IP, IW05, W05, std::max<int64_t>(n / 10, 20));
+        *G = factorise(f, ne, *UPIV);
+      },
+      [&] {
+        *G = qor::la05::kNoRoom;
+        qor::msg::clear();
+      });
 }

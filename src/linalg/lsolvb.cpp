@@ -7,9 +7,13 @@
 // return).  Transposed: forward substitution with U^T in pivot order, then
 // the lower part transposed, newest first.  A negative status G (an earlier
 // failure) refuses the solve with a message and leaves RHS as it is; so does
-// storage shorter than the order, which cannot hold a set of factors.
+// storage shorter than the order, which cannot hold a set of factors.  Out
+// of memory (in that message) gives the boundary guard's line on unit 20;
+// LSOLVB has no status word of its own.
 #include "linalg/la05.h"
+#include "platform/boundary.h"
 #include "qor/linalg.h"
+#include "runtime/message.h"
 
 namespace {
 
@@ -75,18 +79,23 @@ extern "C" QOR_API void LSOLVB(const double* A05, const int64_t* IND, const int6
                                const double* G,    // in: status of the factors
                                double* RHS,        // in/out: b on entry, x on return
                                const int64_t* LTRANS) noexcept {
-  const int64_t n = *NQP, ia = *IA;
-  if (*G < 0.0 || ia < n) {
-    qor::la05::note("Error return from LSOLVB because earlier entry gave error return", "OUT",
-                    true);
-    return;
-  }
-  if (n < 1) return;
-  // The solves only read A05, IND and IW05.
-  const Factors f(const_cast<double*>(A05), const_cast<int64_t*>(IND), ia, n, IP,
-                  const_cast<int64_t*>(IW05), W05);
-  if (qor::is_true(*LTRANS))
-    solve_transposed(f, qor::Vec<double>(RHS));
-  else
-    solve_plain(f, qor::Vec<double>(RHS));
+  qor::guard(
+      "LSOLVB",
+      [&] {
+        const int64_t n = *NQP, ia = *IA;
+        if (*G < 0.0 || ia < n) {
+          qor::la05::note("Error return from LSOLVB because earlier entry gave error return",
+                          "OUT", true);
+          return;
+        }
+        if (n < 1) return;
+        // The solves only read A05, IND and IW05.
+        const Factors f(const_cast<double*>(A05), const_cast<int64_t*>(IND), ia, n, IP,
+                        const_cast<int64_t*>(IW05), W05);
+        if (qor::is_true(*LTRANS))
+          solve_transposed(f, qor::Vec<double>(RHS));
+        else
+          solve_plain(f, qor::Vec<double>(RHS));
+      },
+      [] { qor::msg::clear(); });
 }

@@ -9,12 +9,15 @@
 // are peeled off, and what remains is eliminated into the spike row with
 // threshold row interchanges, the multipliers going to the lower part.  The
 // files are compressed when they meet the lower part, at most 20 times per
-// call.  G: -6 the new matrix is singular, -7 the storage is too small;
-// after either the factors must be rebuilt before the next solve.
+// call.  G: -6 the new matrix is singular, -7 the storage is too small (or
+// the memory, with the boundary guard's line on unit 20); after either the
+// factors must be rebuilt before the next solve.
 #include <cmath>
 
 #include "linalg/la05.h"
+#include "platform/boundary.h"
 #include "qor/linalg.h"
+#include "runtime/message.h"
 
 namespace {
 
@@ -241,14 +244,10 @@ void no_room_messages() {
   qor::la05::note("Error return from LSOLVC because of this.", "OUT");
 }
 
-}  // namespace
-
-extern "C" QOR_API void LSOLVC(double* A05, int64_t* IND, const int64_t* IA, const int64_t* NQP,
-                               int64_t* IP, int64_t* IW05,
-                               double* W05,         // in: new column under the lower part; work
-                               double* G,           // in/out: status, raised by new entries
-                               const double* UPIV,  // in: threshold of the row interchanges
-                               const int64_t* MCOL) noexcept {
+// The call: the refusals, then the replacement and its status.
+void replace_checked(double* A05, int64_t* IND, const int64_t* IA, const int64_t* NQP,
+                     int64_t* IP, int64_t* IW05, double* W05, double* G, const double* UPIV,
+                     const int64_t* MCOL) {
   if (*G < 0.0) {
     qor::la05::note("Earlier entry gave error return", "STD,OUT");
     qor::la05::note("Error return from LSOLVC because of this.", "OUT");
@@ -274,4 +273,20 @@ extern "C" QOR_API void LSOLVC(double* A05, int64_t* IND, const int64_t* IA, con
       no_room_messages();
       break;
   }
+}
+
+}  // namespace
+
+extern "C" QOR_API void LSOLVC(double* A05, int64_t* IND, const int64_t* IA, const int64_t* NQP,
+                               int64_t* IP, int64_t* IW05,
+                               double* W05,         // in: new column under the lower part; work
+                               double* G,           // in/out: status, raised by new entries
+                               const double* UPIV,  // in: threshold of the row interchanges
+                               const int64_t* MCOL) noexcept {
+  qor::guard(
+      "LSOLVC", [&] { replace_checked(A05, IND, IA, NQP, IP, IW05, W05, G, UPIV, MCOL); },
+      [&] {
+        if (!(*G < 0.0)) *G = qor::la05::kNoRoom;
+        qor::msg::clear();
+      });
 }

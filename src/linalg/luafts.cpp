@@ -14,7 +14,9 @@
 //
 // The caller's status is left as it came in on success, also after a
 // hand-over from the refactorisation to the analysis path, because callers
-// pass their own running status here and test it for a negative value.
+// pass their own running status here and test it for a negative value.  Out
+// of memory is a failure of the factorisation: IFAIL -126 and the boundary
+// guard's line on unit 20.
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -22,6 +24,7 @@
 #include "common/blocks.h"
 #include "linalg/lu_dumps.h"
 #include "linalg/linalg_state.h"
+#include "platform/boundary.h"
 #include "platform/edit.h"
 #include "platform/ftext.h"
 #include "platform/views.h"
@@ -292,6 +295,9 @@ struct Call {
   }
 };
 
+// A factorisation failure of the analysis path (and out of memory).
+constexpr int64_t kFactorFailure = -126;
+
 enum class Next { Return, Analyse };
 
 Next refactorise(const Call& c, int64_t ifail_in) {
@@ -401,7 +407,7 @@ void analyse(const Call& c) {
     workspace_box(Phase::Factorize, *c.LA, c.info(4), *c.NE);
     return;
   }
-  *c.IFAIL = -126;
+  *c.IFAIL = kFactorFailure;
   error_box(Phase::Factorize, f1);
 }
 
@@ -454,10 +460,18 @@ extern "C" QOR_API void LUAFTS(
                W48,   JOBF,  CNTL,   ICNTL,  INFO48, RINFO,  ISAVE,  LUSTAT, IFAIL,
                LANAL, PRBTYP, SPCTYP, XDESC, EDESC,  IVUSR,  X,      XSCALE, NDEP,
                IDEPV, IDEPO, IDEPE,  MXDEP, PRBTYP_len, SPCTYP_len, XDESC_len, EDESC_len};
-  const CText exe = qor::lit("EXE");
-  kept().cc = QOR_INT(exe.data(), exe.len()) == 1 ? ' ' : '+';
-  *NDEP = 0;
-  QORPRT.LUSNGF = 0;
-  if (!qor::is_true(*LANAL) && refactorise(c, *IFAIL) == Next::Return) return;
-  analyse(c);
+  qor::guard(
+      "LUAFTS",
+      [&] {
+        const CText exe = qor::lit("EXE");
+        kept().cc = QOR_INT(exe.data(), exe.len()) == 1 ? ' ' : '+';
+        *NDEP = 0;
+        QORPRT.LUSNGF = 0;
+        if (!qor::is_true(*LANAL) && refactorise(c, *IFAIL) == Next::Return) return;
+        analyse(c);
+      },
+      [&] {
+        *IFAIL = kFactorFailure;
+        msg::clear();
+      });
 }
