@@ -25,14 +25,14 @@ bool permute_by_columns(int64_t n, int64_t* iperm, const int64_t* icol, double* 
 
 // The opening of an ERROR box of a solver routine: the frame, "  Error
 // return from [QOR] solver subroutine <routine>" and the context line.
-msg::Box error_box(std::string_view routine, std::string_view context) noexcept;
+msg::Box error_box(std::string_view routine, std::string_view context);
 // An empty line and "           INFO(1) = " with the value in 6 columns.
-void info_line(msg::Box& box, int64_t info) noexcept;
+void info_line(msg::Box& box, int64_t info);
 // An empty line and the label followed by G in 10 columns, 3 decimals,
 // exponent letter D.
-void real_line(msg::Box& box, std::string_view label, double g) noexcept;
+void real_line(msg::Box& box, std::string_view label, double g);
 // An empty line and "  Action : Pick a different set of OPTIM variables".
-void optim_action(msg::Box& box) noexcept;
+void optim_action(msg::Box& box);
 
 }  // namespace qor::basis
 

@@ -297,8 +297,11 @@ void for_members(const Parts& p, int64_t g, Fn&& fn) {
 
 // ---- report ------------------------------------------------------------------
 
-// An analysis that stopped at its storage bound ends the report with a note.
-void report_stopped(Report& rep) {
+// An analysis that stopped at its storage bound ends the report with a note,
+// and the lists stay empty (the column groups may have been listed before
+// the row analysis stopped).
+void report_stopped(Report& rep, const Lists& lists) {
+  lists.clear();
   rep.blank();
   rep.text("  *** The dependency analysis of this basis was stopped: its");
   rep.text("      elimination needs more working storage than allowed.");
@@ -468,11 +471,11 @@ void dependency_report(const Source& src, const Factors& fac, const Problem& pb,
 
   Report rep;
   const Groups cols = analyse(fac, parts, false);
-  if (cols.stopped) return report_stopped(rep);
+  if (cols.stopped) return report_stopped(rep, lists);
   report_variables(rep, pb, parts, cols, d, luprt, lists);
 
   const Groups rows = analyse(fac, parts, true);
-  if (rows.stopped) return report_stopped(rep);
+  if (rows.stopped) return report_stopped(rep, lists);
   const int64_t constants = report_dropped_equations(rep, pb, parts, d);
 
   // An empty line to the console and the report.

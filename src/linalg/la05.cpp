@@ -241,14 +241,14 @@ bool eliminate(const Factors& f, int64_t ipp, int64_t ir, double& g) noexcept {
   return true;
 }
 
-void write_lines(int64_t unit, const std::vector<std::string>& lines) noexcept {
+void write_lines(int64_t unit, const std::vector<std::string>& lines) {
   for (const std::string& l : lines) {
     const CText t(l);
     qor::io::write_record(unit, t.sub(1, t.trimmed_len()));
   }
 }
 
-void note(std::string_view text, std::string_view channels, bool on_lp) noexcept {
+void note(std::string_view text, std::string_view channels, bool on_lp) {
   const std::string line = "     " + std::string(text);
   if (on_lp) write_lines(LSOLVD.LP, {std::string(), std::string(), line});
   msg::buffer_line(1).blank();

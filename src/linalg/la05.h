@@ -149,14 +149,16 @@ bool add_to_col(const Factors& f, int64_t j, int64_t row) noexcept;
 bool eliminate(const Factors& f, int64_t ipp, int64_t ir, double& g) noexcept;
 
 // ---- Messages ----------------------------------------------------------------
+// These compose their lines in memory and may throw std::bad_alloc; the
+// entries that use them run through the boundary guard.
 
 // Two empty lines and `text` from column 6 in the message buffer, sent to
 // `channels`; with `on_lp` the same three lines are first written directly
 // on the unit LP of LSOLVD.
-void note(std::string_view text, std::string_view channels, bool on_lp = false) noexcept;
+void note(std::string_view text, std::string_view channels, bool on_lp = false);
 
 // Lines written directly on a unit, each up to its last visible character.
-void write_lines(int64_t unit, const std::vector<std::string>& lines) noexcept;
+void write_lines(int64_t unit, const std::vector<std::string>& lines);
 
 }  // namespace qor::la05
 

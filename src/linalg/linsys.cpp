@@ -32,24 +32,24 @@
 
 namespace qor::basis {
 
-msg::Box error_box(std::string_view routine, std::string_view context) noexcept {
+msg::Box error_box(std::string_view routine, std::string_view context) {
   msg::Box box(msg::kError, {.width = 53, .indent = 15, .text_indent = 0});
   box.text("  Error return from [QOR] solver subroutine " + std::string(routine));
   box.text(CText(context));
   return box;
 }
 
-void info_line(msg::Box& box, int64_t info) noexcept {
+void info_line(msg::Box& box, int64_t info) {
   box.blank();
   fmt::Line(box.line()).a("           INFO(1) = ").i(info, 6);
 }
 
-void real_line(msg::Box& box, std::string_view label, double g) noexcept {
+void real_line(msg::Box& box, std::string_view label, double g) {
   box.blank();
   fmt::Line(box.line()).a(CText(label)).d(g, 10, 3);
 }
 
-void optim_action(msg::Box& box) noexcept {
+void optim_action(msg::Box& box) {
   box.blank();
   box.text("  Action : Pick a different set of OPTIM variables");
 }

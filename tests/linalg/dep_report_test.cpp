@@ -1,9 +1,5 @@
-// The report on a singular basis, line for line, and the dependency lists.
-//
-// Four variables and the QP slack (NQP 5).  Host numbers differ from the
-// solver positions (IVUSR = 2, 1, 3, 4), so every line shows which lookup it
-// made: descriptions and letters at the host number, values at the solver
-// position.  Letters by host number: 1 Const, 2 Calc, 3 Meas, 4 Recon.
+// The report on a singular basis, line for line, and the dependency lists
+// (the bases and the call in dep_fixture.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,126 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "common/blocks.h"
-#include "platform/hostutil.h"
+#include "dep_fixture.h"
 #include "platform/zvanalyzeqn.h"
-#include "qor/linalg_dep.h"
-#include "runtime/message_fixture.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-std::string field(std::string s, size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
-
-const std::vector<std::string> kXdesc = {"Feed flow", "Reflux ratio", "Column pressure", "Duty"};
-const std::vector<std::string> kEdesc = {
-    "Light key balance on the top tray of the column, with its long tail",
-    "Heavy key balance", "Energy balance"};
-// Description of solver variable j (its host number is kIvusr[j-1]).
-const int64_t kIvusr[] = {2, 1, 3, 4};
-std::string xd(int64_t j) { return field(kXdesc[static_cast<size_t>(kIvusr[j - 1] - 1)], 30); }
-std::string ed(int64_t c) { return field(kEdesc[static_cast<size_t>(c - 1)], 65); }
-
-// A basis: the Jacobian (row-compressed), the bound lists and the basis list.
-struct Basis {
-  int64_t m;
-  std::vector<int64_t> jrow, jcol;
-  std::vector<double> jac;
-  std::vector<int64_t> ilb, iub, iact;
-  int64_t nrank;
-};
-
-// Equations x1 + x2 and 2 x1 + 2 x2, a lower bound on x3, an upper bound on
-// x4, a unit row on the slack: equation 1 is dropped, x2 (Const) is the
-// independent variable.
-Basis two_dependent_equations() {
-  return {2, {1, 3, 5}, {1, 2, 1, 2}, {1, 1, 2, 2}, {3}, {4, 0}, {1, 2, 3, 4, -5}, 4};
-}
-
-// Equation 1 is x3 - x4, with both variables fixed by active bounds (rows 3
-// and 4); equation 2 is x1 + slack, with a unit row on x2 and none on the
-// slack: the slack column is the independent one.
-Basis equation_on_fixed_variables() {
-  return {2, {1, 3, 5}, {3, 4, 1, 5}, {1, -1, 1, 1}, {3}, {4, 0}, {1, 2, 3, 4, -2}, 4};
-}
-
-// Three equal equations x1 + x2; nothing holds x4: rank 3, and the two
-// dropped rows fall into one group.
-Basis three_equal_equations() {
-  return {3, {1, 3, 5, 7}, {1, 2, 1, 2, 1, 2}, {1, 1, 1, 1, 1, 1}, {3}, {0}, {1, 2, 3, 4, -5}, 3};
-}
-
-// Equation 1 is x2 alone, and the unit row on x2 repeats it; nothing holds
-// the slack.
-Basis equation_on_a_free_variable() {
-  return {2, {1, 2, 5}, {2, 1, 3, 4}, {1, 1, 1, 1}, {3}, {4, 0}, {1, 2, 3, 4, -2}, 4};
-}
-
-class DependencyReport : public qor_test::MessageChannels {
- protected:
-  void SetUp() override {
-    MessageChannels::SetUp();
-    saved_prt_ = QORPRT;
-    saved_fvr_ = QORFVR;
-    QORFVR.MVDV = 3;
-  }
-  void TearDown() override {
-    QORPRT = saved_prt_;
-    QORFVR = saved_fvr_;
-    MessageChannels::TearDown();
-  }
-
-  // Runs the analysis with lists of capacity mxdep (one guard word beyond,
-  // all words preset to -7).
-  void run(const Basis& b, int64_t luprt, int64_t mxdep = 100, std::string prb = "NBOP") {
-    QORPRT.LUPRT = luprt;
-    const int64_t nqp = 5, mlr = b.m + static_cast<int64_t>(b.ilb.size());
-    const int64_t la = 0, lkeep = 0;
-    int64_t ne = 12345, lustat = 0, ifail = 0;  // NE is left alone
-    std::string xdesc, edesc, spc = "   P";
-    for (const auto& s : kXdesc) xdesc += field(s, 30);
-    for (const auto& s : kEdesc) edesc += field(s, 65);
-    const double x[] = {1.5, 2.0, 3.0, 4.0};
-    const double xscale[] = {1.0, 1.0, 2.0, 0.5};
-    std::vector<double> cntl(10, 0.0);
-    std::vector<int64_t> icntl(20, 0);
-    idepv_.assign(static_cast<size_t>(mxdep + 1), -7);
-    idepo_ = idepv_;
-    idepe_ = idepv_;
-    const int64_t pool = qor::host::plex_words_in_use();
-    DEPANALYSIS(&nqp, &b.m, &mlr, b.ilb.data(), b.iub.data(), b.iact.data(), &la, &ne,
-                b.jcol.data(), b.jrow.data(), b.jac.data(), &lkeep, nullptr, nullptr, nullptr,
-                nullptr, nullptr, nullptr, cntl.data(), icntl.data(), &lustat, &ifail,
-                xdesc.data(), edesc.data(), x, xscale, kIvusr, prb.data(), spc.data(), &b.nrank,
-                idepv_.data(), idepo_.data(), idepe_.data(), &mxdep, 30, 65, 1, 1);
-    EXPECT_EQ(ne, 12345);
-    EXPECT_EQ(qor::host::plex_words_in_use(), pool) << "pool blocks not returned";
-  }
-
-  void expect_out(const Lines& expect) {
-    Lines padded;
-    for (const auto& s : expect) padded.push_back(pad(s));
-    EXPECT_EQ(records(kOut), padded);
-  }
-
-  // The list's first entries, and zeros after them up to the guard word.
-  static void expect_list(const std::vector<int64_t>& got, const std::vector<int64_t>& first) {
-    std::vector<int64_t> want(got.size() - 1, 0);
-    for (size_t k = 0; k < first.size() && k < want.size(); ++k) want[k] = first[k];
-    want.push_back(-7);
-    EXPECT_EQ(got, want);
-  }
-
-  std::vector<int64_t> idepv_, idepo_, idepe_;
-
- private:
-  QORPRT_block saved_prt_{};
-  QORFVR_block saved_fvr_{};
-};
+using namespace dep_test;
 
 const Lines kSwapAdvice = {
     "  To fix this singularity problem consider making the following",

@@ -1,0 +1,438 @@
+// Out of memory in the entries of the basis linear algebra: each allocation
+// of a call is made to fail in turn.  The call returns the status its
+// callers treat as failure (LUAFTS IFAIL -126, LINSYS INFO48(1) -5 or G
+// negative, UPDTLU IFAIL -151; DEPANALYSIS has none and leaves its lists
+// empty), with one line naming it on unit 20 when its own code ran out; the
+// pool blocks are back in the pool, the message buffer is free, and the
+// next call, unarmed, writes what a call that never failed writes.  The
+// sanitizer build checks that nothing leaks.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dep_fixture.h"
+#include "linsys_fixture.h"
+#include "luafts_fixture.h"
+#include "platform/hostutil.h"
+#include "qor/hostutil.h"
+#include "qor/sparse.h"
+#include "support/alloc_fail.h"
+
+namespace {
+
+constexpr int64_t kEnough = 100000;  // more allocations than any call here makes
+
+using Lines = std::vector<std::string>;
+
+// A call with the k-th allocation from now failing; what it wrote to unit 20
+// (standard error).
+struct Armed {
+  bool fired = false;
+  std::string unit20;
+};
+
+template <class Call>
+Armed run_armed(int64_t k, Call&& call) {
+  Armed r;
+  testing::internal::CaptureStderr();
+  {
+    qor::test::FailAllocation fail(k);
+    call();
+    r.fired = fail.fired();
+  }
+  r.unit20 = testing::internal::GetCapturedStderr();
+  return r;
+}
+
+bool names(const Armed& r, const std::string& routine) {
+  return r.unit20.find(routine + ": out of memory") != std::string::npos;
+}
+
+bool has_line(const Lines& lines, const std::string& s) {
+  return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+           return l.find(s) != std::string::npos;
+         }) != lines.end();
+}
+
+// Allocations of the work pool's own bookkeeping may still end the process
+// when they fail, as may those of the sparse LU (their entries are guarded
+// in their own layers).  Whether `call` survives each of its allocations
+// failing in turn is found in a child process, which a failure that leaves
+// a noexcept entry ends.
+template <class Call>
+bool survives_failed_allocations(Call&& call) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (std::freopen("/dev/null", "w", stderr) == nullptr) ::_exit(2);
+    for (int64_t k = 1; k < kEnough; ++k) {
+      qor::test::FailAllocation fail(k);
+      call();
+      if (!fail.fired()) break;
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Two blocks taken from the pool and returned, as DEPANALYSIS does.
+void take_and_return_pool_blocks() {
+  const int64_t words = 16;
+  int64_t ki = ZVK_IMALLOC(&words), kr = ZVK_DMALLOC(&words);
+  ZVK_IFREE(&ki);
+  ZVK_DFREE(&kr);
+}
+
+bool pool_survives() { return survives_failed_allocations(take_and_return_pool_blocks); }
+
+// The analysis, the factorisation and a solve of a small matrix.
+bool sparse_lu_survives() {
+  const int64_t n = 3, ne = 5, la = 200, job = 1, trans = 0;
+  std::vector<int64_t> irn = {1, 2, 3, 1, 3}, jcn = {1, 2, 3, 2, 1};
+  irn.resize(la);
+  jcn.resize(la);
+  std::vector<double> a = {4, 3, 2, 1, 1}, w(4 * n), x(n), b = {1, 2, 3}, err(3);
+  a.resize(la);
+  std::vector<int64_t> keep(10 * n + 7), iw(9 * n), info(20);
+  std::vector<double> cntl(10), rinfo(10);
+  std::vector<int64_t> icntl(20);
+  MA48ID(cntl.data(), icntl.data());
+  const std::vector<int64_t> irn0 = irn, jcn0 = jcn;
+  const std::vector<double> a0 = a;
+  return survives_failed_allocations([&] {
+    irn = irn0, jcn = jcn0, a = a0;
+    int64_t jb = job;
+    MA48ADI(&n, &n, &ne, &jb, &la, a.data(), irn.data(), jcn.data(), keep.data(), cntl.data(),
+            icntl.data(), iw.data(), info.data(), rinfo.data());
+    MA48BDI(&n, &n, &ne, &jb, &la, a.data(), irn.data(), jcn.data(), keep.data(), cntl.data(),
+            icntl.data(), w.data(), iw.data(), info.data(), rinfo.data());
+    MA48CDI(&n, &n, &trans, &jb, &la, a.data(), irn.data(), keep.data(), cntl.data(),
+            icntl.data(), b.data(), x.data(), err.data(), w.data(), iw.data(), info.data());
+  });
+}
+
+// The allocations of a call that fails none: how many, and of those the
+// first `head` and the last `tail` made by the pool for its two blocks.
+struct PoolShare {
+  int64_t total = 0, head = 0, tail = 0;
+  bool in_pool(int64_t k) const { return k <= head || k > total - tail; }
+};
+
+// ---- DEPANALYSIS ----------------------------------------------------------------
+
+using dep_test::DepCall;
+
+class DependencyOutOfMemory : public dep_test::DependencyReport {
+ protected:
+  void reset_channels() {
+    for (int64_t u : {kStd, kOut}) {
+      qor::io::close(u);
+      ASSERT_EQ(qor::io::open(u, {.name = file_of(u), .status = qor::io::Status::Replace}), 0);
+    }
+  }
+};
+
+// Each allocation of the report on a singular basis at LU print level 1
+// (groups listed, lists filled).  Where the pool's own bookkeeping cannot
+// yet fail safely, the allocations it makes for the two blocks are left out.
+TEST_F(DependencyOutOfMemory, EachAllocationOfTheReport) {
+  QORPRT.LUPRT = 1;
+  const dep_test::Basis b = dep_test::two_dependent_equations();
+  DepCall reference(b, 100, "NBOP");
+  reference();
+  const Lines want_out = records(kOut), want_std = records(kStd);
+  ASSERT_TRUE(has_line(want_out, "Dependent variable set #"));
+  ASSERT_NE(reference.idepv[0], 0);
+  const int64_t pool = qor::host::plex_words_in_use();
+
+  PoolShare share;
+  if (!pool_survives()) {
+    reset_channels();
+    {
+      DepCall probe(b, 100, "NBOP");
+      qor::test::FailAllocation count(kEnough);
+      probe();
+      share.total = count.counted();
+    }
+    const int64_t ne = 7;  // the entries of the basis: 2 + 2 of the equations, 3 rows of one
+    const int64_t iwords = 2 * ne + 7 * dep_test::kNqp + 1, rwords = ne + 4 * dep_test::kNqp;
+    int64_t ki = 0, kr = 0;
+    {
+      qor::test::FailAllocation count(kEnough);
+      ki = ZVK_IMALLOC(&iwords);
+      kr = ZVK_DMALLOC(&rwords);
+      share.head = count.counted();
+    }
+    qor::test::FailAllocation count(kEnough);
+    ZVK_IFREE(&ki);
+    ZVK_DFREE(&kr);
+    share.tail = count.counted();
+  }
+
+  const std::vector<int64_t> empty = [] {
+    std::vector<int64_t> v(101, 0);
+    v.back() = -7;
+    return v;
+  }();
+  int64_t k = 1;
+  for (; k < kEnough; ++k) {
+    if (share.total > 0 && k > share.total) break;
+    if (share.total > 0 && share.in_pool(k)) continue;
+    SCOPED_TRACE("allocation " + std::to_string(k));
+    reset_channels();
+    DepCall call(b, 100, "NBOP");
+    const Armed r = run_armed(k, call);
+    if (!r.fired) break;
+    EXPECT_EQ(qor::host::plex_words_in_use(), pool) << "pool blocks not returned";
+    EXPECT_TRUE(buffer_is_free());
+    // Cut short by its own guard or by an analysis without memory: no list.
+    if (names(r, "DEPANALYSIS") || has_line(records(kOut), "analysis of this basis was stopped")) {
+      EXPECT_EQ(call.idepv, empty);
+      EXPECT_EQ(call.idepo, empty);
+      EXPECT_EQ(call.idepe, empty);
+    }
+
+    reset_channels();
+    DepCall again(b, 100, "NBOP");
+    again();
+    EXPECT_EQ(records(kOut), want_out);
+    EXPECT_EQ(records(kStd), want_std);
+    EXPECT_EQ(again.idepv, reference.idepv);
+    EXPECT_EQ(again.idepe, reference.idepe);
+  }
+  EXPECT_GT(k, 1) << "the report allocated nothing";
+}
+
+// ---- LUAFTS ------------------------------------------------------------------------
+
+using luafts_test::Arrays;
+using luafts_test::Problem;
+
+// Equations 1 = (1, 1, 0), 2 = (2, 2, 0), 3 empty, and a unit row on
+// variable 3: rank 2, so the dependency analysis reports on it.
+Problem singular_problem() {
+  Problem p;
+  p.m = 3;
+  p.jrow = {1, 3, 5, 5};
+  p.jcol = {1, 2, 1, 2};
+  p.jac = {1.0, 1.0, 2.0, 2.0};
+  return p;
+}
+
+// One LUAFTS call with all its storage made beforehand.
+struct LuaftsCall {
+  const Problem* p;
+  Arrays a;
+  std::vector<int64_t> list, ilb = {0}, iub = {0};
+  int64_t m, mlr, nact = 0, iter = 0, mxdep = 100, jobf, isave = 0, ifail = 0;
+
+  LuaftsCall(const Problem& problem, const Arrays& arrays, std::vector<int64_t> basis, bool lanal,
+             int64_t job)
+      : p(&problem), a(arrays), list(std::move(basis)), m(problem.m), mlr(problem.mlr()),
+        jobf(job) {
+    a.lanal = qor::logical(lanal);
+  }
+  void operator()() {
+    LUAFTS(&a.nqp, &m, &mlr, ilb.data(), iub.data(), &nact, list.data(), a.ibsav.data(), &a.la,
+           &a.ne, p->jcol.data(), p->jrow.data(), p->jac.data(), &a.lkeep, a.jcn.data(),
+           a.irn.data(), a.a48.data(), a.keep.data(), a.iw48.data(), a.w48.data(), &jobf, a.cntl,
+           a.icntl, a.info, a.rinfo, &isave, &a.lustat, &ifail, &a.lanal, &iter, a.prbtyp.data(),
+           a.spctyp.data(), a.xdesc.data(), a.edesc.data(), a.ivusr.data(), a.ivusr.data(),
+           a.x.data(), a.xscale.data(), &a.ndep, a.idepv.data(), a.idepo.data(), a.idepe.data(),
+           &mxdep, 1, 1, 8, 8);
+  }
+};
+
+class LuaftsOutOfMemory : public luafts_test::LuTest {};
+
+// Each allocation of a factorisation of the singular basis, on the analysis
+// path and on the refactorisation path (fast, then normal), with the
+// statistics and the dependency report.
+TEST_F(LuaftsOutOfMemory, EachAllocationOfAFactorisation) {
+  if (!pool_survives() || !sparse_lu_survives())
+    GTEST_SKIP() << "the work pool or the sparse LU still ends the process when an allocation "
+                    "fails; this runs once their entries go through the boundary guard";
+  QORPRT.LUPRT = 1;
+  QORPRT.LUSING = 1;
+  const Problem p = singular_problem();
+  const std::vector<int64_t> list = {1, 2, -3};
+  Arrays analysed(3, 80, 3);
+  {
+    LuaftsCall first(p, analysed, list, true, 1);
+    first();
+    ASSERT_EQ(first.ifail, 0);
+    analysed = first.a;
+  }
+  struct Path {
+    const char* name;
+    bool lanal;
+    int64_t jobf;
+  };
+  const Path paths[] = {{"analysis", true, 1}, {"fast refactorisation", false, 2},
+                        {"normal refactorisation", false, 1}};
+  for (const Path& path : paths) {
+    SCOPED_TRACE(path.name);
+    const int64_t luwuse = QORPRT.LUWUSE;
+    reset_channels();
+    LuaftsCall reference(p, analysed, list, path.lanal, path.jobf);
+    reference();
+    ASSERT_EQ(reference.ifail, 0);
+    ASSERT_EQ(QORPRT.LUSNGF, -1);
+    const Lines want_out = lines(kOut), want_std = lines(kStd);
+    const int64_t pool = qor::host::plex_words_in_use();
+
+    int64_t k = 1;
+    for (; k < kEnough; ++k) {
+      SCOPED_TRACE("allocation " + std::to_string(k));
+      reset_channels();
+      QORPRT.LUWUSE = luwuse;
+      LuaftsCall call(p, analysed, list, path.lanal, path.jobf);
+      const Armed r = run_armed(k, call);
+      if (!r.fired) break;
+      // A failure the sparse layer reports (-5) becomes an analysis or a
+      // factorisation failure; the dependency report keeps its own.
+      EXPECT_TRUE(call.ifail == 0 || call.ifail == -116 || call.ifail == -126) << call.ifail;
+      if (names(r, "LUAFTS")) {
+        EXPECT_EQ(call.ifail, -126);
+      }
+      EXPECT_EQ(qor::host::plex_words_in_use(), pool) << "pool blocks not returned";
+      EXPECT_TRUE(buffer_is_free());
+
+      reset_channels();
+      QORPRT.LUWUSE = luwuse;
+      LuaftsCall again(p, analysed, list, path.lanal, path.jobf);
+      again();
+      EXPECT_EQ(again.ifail, 0);
+      EXPECT_EQ(lines(kOut), want_out);
+      EXPECT_EQ(lines(kStd), want_std);
+    }
+    EXPECT_GT(k, 1) << "the factorisation allocated nothing";
+  }
+}
+
+// ---- LINSYS and UPDTLU -------------------------------------------------------------
+
+using linsys_test::BasisSolves;
+using linsys_test::Reals;
+
+class BasisOutOfMemory : public BasisSolves {
+ protected:
+  void reset_channels() {
+    for (int64_t u : {kStd, kOut}) {
+      qor::io::close(u);
+      ASSERT_EQ(qor::io::open(u, {.name = file_of(u), .status = qor::io::Status::Replace}), 0);
+    }
+  }
+};
+
+// LINSYS in the three modes on update factors that refuse (G negative) and
+// on factors that cannot be solved with: the failure stays visible to the
+// caller whichever allocation fails, and the next call writes the same box.
+TEST_F(BasisOutOfMemory, EachAllocationOfALinsysFailure) {
+  struct Case {
+    const char* name;
+    int64_t mode;
+    bool factors;  // the factors fail (else G is negative)
+  };
+  const Case cases[] = {{"reduced gradient, update factors", 1, false},
+                        {"search direction, update factors", 2, false},
+                        {"independent bases, factors", 3, true}};
+  const std::vector<int64_t> keep0 = keep;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int64_t mode = c.mode, nrig = 1, qpmode = 0;
+    Reals xsol(linsys_test::kN);
+    auto call = [&] {
+      LINSYS(&n, &la, nullptr, irn.data(), keep.data(), a48.data(), rhs.data(), iw48.data(),
+             w48.data(), cntl.data(), icntl.data(), &jobc, err48.data(), info48.data(), &mode,
+             xsol.data(), &ia, ind.data(), ip.data(), a05.data(), iw05.data(), w05.data(), &g,
+             &nrig, &qpmode, icol.data(), iperm.data());
+    };
+    auto prepare = [&] {
+      reset_channels();
+      keep = keep0;
+      if (c.factors) keep[0] += 1;
+      g = c.factors ? 1.0 : -6.0;
+      std::fill(info48.begin(), info48.end(), 0);
+      rhs = {1, 2, 3, 4, 5, 6};
+    };
+    prepare();
+    call();
+    const Lines want_out = records(kOut), want_std = records(kStd);
+    ASSERT_FALSE(want_out.empty());
+
+    int64_t k = 1;
+    for (; k < kEnough; ++k) {
+      SCOPED_TRACE("allocation " + std::to_string(k));
+      prepare();
+      const Armed r = run_armed(k, call);
+      if (!r.fired) break;
+      EXPECT_TRUE(info48[0] != 0 || g < 0.0) << "the failure is lost";
+      EXPECT_TRUE(buffer_is_free());
+      prepare();
+      call();
+      EXPECT_EQ(records(kOut), want_out);
+      EXPECT_EQ(records(kStd), want_std);
+    }
+    EXPECT_GT(k, 1) << "the box allocated nothing";
+  }
+}
+
+// UPDTLU with update storage too small for the replacement (IFAIL -152 and
+// its box): out of memory anywhere in it still ends in a failure status.
+TEST_F(BasisOutOfMemory, EachAllocationOfAnUpdtluFailure) {
+  int64_t kadd = linsys_test::lower(1), mcol = 0, flag = 0, ifail = 0;
+  const double upiv = qor::la05::kQpPivotRatio, eps10 = 1e-10;
+  int64_t qpmode = 0;
+  Reals xsol(linsys_test::kN);
+  auto prepare = [&] {
+    reset_channels();
+    reset_update(linsys_test::kN);  // room for the identity only
+    std::fill(anew.begin(), anew.end(), 0.0);
+    g = 1.0;
+    ifail = 0;
+  };
+  auto call = [&] {
+    UPDTLU(&m, &mlr, ilb.data(), iub.data(), &nact, &kadd, iact.data(), ibsav.data(), &n, &la,
+           nullptr, irn.data(), keep.data(), a48.data(), rhs.data(), iw48.data(), w48.data(),
+           cntl.data(), icntl.data(), &jobc, err48.data(), info48.data(), xsol.data(), &ia,
+           ind.data(), ip.data(), a05.data(), iw05.data(), w05.data(), &g, &upiv, anew.data(),
+           &eps10, &QPCNTS.NRIG, &qpmode, icol.data(), iperm.data(), &mcol, &flag, &ifail, &nlb,
+           &nub, xdesc.data(), edesc.data(), ivusr.data(), ieusr.data(), linsys_test::kXdescLen,
+           linsys_test::kEdescLen);
+  };
+  prepare();
+  call();
+  ASSERT_EQ(ifail, -152);
+  const Lines want_out = records(kOut), want_std = records(kStd);
+
+  int64_t k = 1;
+  for (; k < kEnough; ++k) {
+    SCOPED_TRACE("allocation " + std::to_string(k));
+    prepare();
+    const Armed r = run_armed(k, call);
+    if (!r.fired) break;
+    EXPECT_TRUE(ifail == -152 || ifail == -151) << ifail;
+    if (names(r, "UPDTLU")) {
+      EXPECT_EQ(ifail, -151);
+    }
+    EXPECT_EQ(nact, linsys_test::kM) << "nothing replaced";
+    EXPECT_TRUE(buffer_is_free());
+    prepare();
+    call();
+    EXPECT_EQ(ifail, -152);
+    EXPECT_EQ(records(kOut), want_out);
+    EXPECT_EQ(records(kStd), want_std);
+  }
+  EXPECT_GT(k, 1) << "the box allocated nothing";
+}
+
+}  // namespace
