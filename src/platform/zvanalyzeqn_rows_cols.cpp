@@ -11,8 +11,11 @@
 //      the factorisation's storage.
 //   2. Pivots are taken until NRANK of them have been taken or no entry
 //      above the zero tolerance is left: the columns never pivoted are the
-//      deficient ones (NCOLS - NRANK of them when the elimination agrees with
-//      the rank the factorisation found).  Up to kCompletePivotLimit rows and
+//      deficient ones.  When fewer than NRANK pivots pass the zero
+//      tolerance, the elimination goes on down to the factorisation's own
+//      zero level (kFactorRelZero), so that it never finds a dependency the
+//      factorisation did not: NCOLS - NRANK are deficient unless even that
+//      level leaves fewer pivots.  Up to kCompletePivotLimit rows and
 //      columns the pivot is the largest entry left (complete pivoting);
 //      above it, among the kSearchColumns columns of fewest entries, the
 //      entry of least Markowitz cost (r-1)(c-1) among those of at least
@@ -54,6 +57,8 @@
 namespace {
 
 constexpr double kRelZero = 1e-10;    // entries up to this times the largest count as zero
+// The sparse LU's zero level (there times a column's largest input entry).
+constexpr double kFactorRelZero = 1e-14;
 constexpr double kSupportTol = 1e-9;  // coefficients below this share of the largest are round-off
 constexpr double kThreshold = 0.1;    // Markowitz pivots: share of the column's largest entry
 constexpr int64_t kSearchColumns = 4;  // Markowitz pivots: columns searched per step
@@ -92,10 +97,11 @@ class Elimination {
   void add(int64_t i, int64_t j, double v) { rows_[i].push_back({j, v}); }
   // Sum duplicates and set up the column lists; returns the largest magnitude.
   double finish_input();
-  // At most `limit` pivots; magnitudes up to `zero_tol` count as zero.
+  // At most `limit` pivots; magnitudes up to `zero_tol` count as zero, and
+  // when fewer than `limit` pass it, up to `floor_tol` for the rest.
   // false: stopped when the stored entries passed `budget` (nothing of the
   // elimination may be used then).
-  bool run(int64_t limit, double zero_tol, bool complete, int64_t budget);
+  bool run(int64_t limit, double zero_tol, double floor_tol, bool complete, int64_t budget);
   int64_t stored() const { return stored_; }
   // The columns never pivoted, ascending.
   std::vector<int64_t> deficient() const;
@@ -273,19 +279,26 @@ bool Elimination::pivot(int64_t p, int64_t q) {
   return true;
 }
 
-bool Elimination::run(int64_t limit, double zero_tol, bool complete, int64_t budget) {
+bool Elimination::run(int64_t limit, double zero_tol, double floor_tol, bool complete,
+                      int64_t budget) {
   complete_ = complete;
-  tol_ = zero_tol;
   budget_ = budget;
-  if (!complete_)
-    for (int64_t j = 1; j <= nc_; ++j) active_.insert({count_[j], j});
-  while (static_cast<int64_t>(pivots_.size()) < limit) {
-    int64_t p = 0, q = 0;
-    if (!(complete_ ? choose_complete(p, q) : choose_markowitz(p, q))) break;
-    if (!pivot(p, q)) {
-      active_.clear();
-      return false;
+  for (const double tol : {zero_tol, floor_tol}) {
+    tol_ = tol;
+    // Columns found empty at a higher tolerance take part again.
+    for (int64_t j = 1; j <= nc_; ++j) {
+      if (state_[j] == State::Deficient) state_[j] = State::Active;
+      if (!complete_ && state_[j] == State::Active) active_.insert({count_[j], j});
     }
+    while (static_cast<int64_t>(pivots_.size()) < limit) {
+      int64_t p = 0, q = 0;
+      if (!(complete_ ? choose_complete(p, q) : choose_markowitz(p, q))) break;
+      if (!pivot(p, q)) {
+        active_.clear();
+        return false;
+      }
+    }
+    if (static_cast<int64_t>(pivots_.size()) >= limit || !(floor_tol < zero_tol)) break;
   }
   for (int64_t j = 1; j <= nc_; ++j)
     if (state_[j] == State::Active) state_[j] = State::Deficient;
@@ -392,11 +405,12 @@ extern "C" QOR_API void ZVANALYZEQN_ROWS_COLS(
         el.add(i, j, val(e));
     }
     const double amax = el.finish_input();
-    double tol = kRelZero * amax;
+    double tol = kRelZero * amax, floor_tol = kFactorRelZero * amax;
     if (cntl && cntl(4) > tol) tol = cntl(4);
+    if (cntl && cntl(4) > floor_tol) floor_tol = cntl(4);
     const int64_t limit = std::clamp<int64_t>(*NRANK, 0, std::min(m, n));
     const bool complete = std::max(m, n) <= controls().complete_limit;
-    if (!el.run(limit, tol, complete, fill_budget(el.stored()))) {
+    if (!el.run(limit, tol, floor_tol, complete, fill_budget(el.stored()))) {
       no_result();
       return;
     }

@@ -14,12 +14,15 @@
 #include <vector>
 
 #include "platform/zvanalyzeqn.h"
+#include "singular_matrices.h"
 #include "qor/hostutil.h"
 
 namespace {
 
-using Dense = std::vector<std::vector<double>>;  // dense[i][j], 0-based
-using Groups = std::vector<std::vector<int64_t>>;
+using singular_test::Case;
+using singular_test::cases;
+using singular_test::Dense;
+using singular_test::Groups;
 
 // Rank of the columns `cols` (1-based) of `a` by Gaussian elimination with
 // partial pivoting; small integer-valued test matrices only.
@@ -122,43 +125,6 @@ Result analyse(const Dense& a, int64_t nrank, bool rows, const Triplets& t) {
   return r;
 }
 
-struct Case {
-  const char* name;
-  Dense a;
-  int64_t rank;              // the true rank, passed as NRANK
-  Groups col_groups;         // expected exactly when not empty
-  Groups row_groups;
-};
-
-const std::vector<Case>& cases() {
-  static const std::vector<Case> c = {
-      {"rank deficiency 1: column 3 = column 1 + column 2",
-       {{1, 0, 1}, {0, 1, 1}, {1, 1, 2}}, 2, {{1, 2, 3}}, {{1, 2, 3}}},
-      {"two independent groups beside an identity",
-       {{1, 2, 0, 0, 0, 0}, {2, 4, 0, 0, 0, 0}, {0, 0, 1, 0, 0, 0},
-        {0, 0, 0, 1, 0, 0}, {0, 0, 0, 0, 3, 3}, {0, 0, 0, 0, 1, 1}},
-       4, {{1, 2}, {5, 6}}, {{1, 2}, {5, 6}}},
-      {"duplicate rows 1 and 3",
-       {{1, 2, 0, 0}, {0, 1, 3, 0}, {1, 2, 0, 0}, {0, 0, 1, 1}}, 3, {{1, 2, 3, 4}}, {{1, 3}}},
-      {"a zero row and a zero column",
-       {{1, 0, 2}, {0, 0, 0}, {3, 0, 4}}, 2, {{2}}, {{2}}},
-      {"three equal rows: two deficient rows merge into one group",
-       {{1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}, {0, 0, 1, 1}}, 2, {{1, 2}, {3, 4}},
-       {{1, 2, 3}}},
-      {"entries of very different scale",
-       {{1e3, 2e3, 0}, {1e-3, 2e-3, 0}, {0, 0, 5e-4}}, 2, {{1, 2}}, {{1, 2}}},
-      {"rank 1 of order 4", {{1, 2, 3, 4}, {2, 4, 6, 8}, {-1, -2, -3, -4}, {3, 6, 9, 12}}, 1,
-       {{1, 2, 3, 4}}, {{1, 2, 3, 4}}},
-      {"the zero matrix", {{0, 0}, {0, 0}}, 0, {{1}, {2}}, {{1}, {2}}},
-      {"nonsingular", {{2, 1, 0}, {1, 2, 1}, {0, 1, 2}}, 3, {}, {}},
-      {"a chain of equations dependent through many others",
-       {{1, -1, 0, 0, 0}, {0, 1, -1, 0, 0}, {0, 0, 1, -1, 0}, {0, 0, 0, 1, -1},
-        {-1, 0, 0, 0, 1}},
-       4, {{1, 2, 3, 4, 5}}, {{1, 2, 3, 4, 5}}},
-  };
-  return c;
-}
-
 // Checks one analysis of `a` (by rows or columns) against the matrix; the
 // groups are compared with `expect` when `exact`.
 void verify(const Dense& a, int64_t rank, bool rows, const Triplets& t, bool exact,
@@ -225,20 +191,11 @@ TEST(DependencyAnalysis, DuplicateTripletsSummedAndStrayOnesSkipped) {
 
 }  // namespace
 
-// A sparse matrix of order 300 with a planted row relation (row 150 = row 10
-// + 2 row 200) and a planted column relation (column 77 = column 5 - column
-// 250): both pivot rules find rank 298 and dependent groups.
+// The sparse matrix of order 300 with its planted row and column relations,
+// handed rank 298 (one below its own): both pivot rules list two and find
+// dependent groups.
 TEST(DependencyAnalysis, PlantedRelationsInALargerSparseMatrix) {
-  const size_t n = 300;
-  Dense a(n, std::vector<double>(n, 0.0));
-  for (size_t i = 0; i < n; ++i) {
-    a[i][i] = 4.0 + static_cast<double>(i % 7);
-    if (i + 1 < n) a[i][i + 1] = -1.0;
-    if (i >= 3) a[i][i - 3] = 0.5;
-    a[i][(i * 37) % n] += 0.25;
-  }
-  for (size_t j = 0; j < n; ++j) a[149][j] = a[9][j] + 2.0 * a[199][j];
-  for (size_t i = 0; i < n; ++i) a[i][76] = a[i][4] - a[i][249];
+  const Dense a = singular_test::planted_relations();
   for (int64_t limit : {qor::host::kCompletePivotLimit, int64_t{0}}) {
     const int64_t old = qor::host::set_complete_pivot_limit(limit);
     for (bool rows : {false, true}) {

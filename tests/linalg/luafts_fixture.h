@@ -259,6 +259,18 @@ inline Problem two_equations() {
 // A nonsingular basis of it: both equations, the lower bound on 3, a unit row on 1.
 inline const std::vector<int64_t> kBasis = {1, 2, 3, -1};
 
+// Equations 1 = (1, 1, 0), 2 = (2, c, 0), 3 empty; a unit row on variable 3.
+// With c = 2 the basis of the list {1, 2, -3} is rank deficient, that of
+// {1, 3, -3} structurally so.
+inline Problem rank_problem(double c) {
+  Problem p;
+  p.m = 3;
+  p.jrow = {1, 3, 5, 5};
+  p.jcol = {1, 2, 1, 2};
+  p.jac = {1.0, 1.0, 2.0, c};
+  return p;
+}
+
 }  // namespace luafts_test
 
 #endif

@@ -194,15 +194,7 @@ TEST_F(Luafts, StatisticsLines) {
 }
 
 // ---- the singularity policy -------------------------------------------------------
-// Equations 1 = (1, 1, 0), 2 = (2, c, 0), 3 empty; a unit row on variable 3.
-Problem rank_problem(double c) {
-  Problem p;
-  p.m = 3;
-  p.jrow = {1, 3, 5, 5};
-  p.jcol = {1, 2, 1, 2};
-  p.jac = {1.0, 1.0, 2.0, c};
-  return p;
-}
+using luafts_test::rank_problem;
 
 TEST_F(Luafts, RankDeficiencyTable) {
   struct Row {

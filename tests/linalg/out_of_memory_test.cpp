@@ -216,17 +216,6 @@ TEST_F(DependencyOutOfMemory, EachAllocationOfTheReport) {
 using luafts_test::Arrays;
 using luafts_test::Problem;
 
-// Equations 1 = (1, 1, 0), 2 = (2, 2, 0), 3 empty, and a unit row on
-// variable 3: rank 2, so the dependency analysis reports on it.
-Problem singular_problem() {
-  Problem p;
-  p.m = 3;
-  p.jrow = {1, 3, 5, 5};
-  p.jcol = {1, 2, 1, 2};
-  p.jac = {1.0, 1.0, 2.0, 2.0};
-  return p;
-}
-
 // One LUAFTS call with all its storage made beforehand.
 struct LuaftsCall {
   const Problem* p;
@@ -262,7 +251,7 @@ TEST_F(LuaftsOutOfMemory, EachAllocationOfAFactorisation) {
                     "fails; this runs once their entries go through the boundary guard";
   QORPRT.LUPRT = 1;
   QORPRT.LUSING = 1;
-  const Problem p = singular_problem();
+  const Problem p = luafts_test::rank_problem(2.0);  // singular with the list {1, 2, -3}
   const std::vector<int64_t> list = {1, 2, -3};
   Arrays analysed(3, 80, 3);
   {
