@@ -261,13 +261,13 @@ struct Groups {
 };
 
 // What the analysis reads beside the rebuilt entries.
-struct Factors {
+struct AnalysisInputs {
   const int64_t *nrank, *la, *irn, *jcn, *keep, *icntl;
   const double *a48, *cntl;
 };
 
 // One analysis of the rebuilt entries, by columns or by rows.
-Groups analyse(const Factors& f, const Parts& p, bool rows) {
+Groups analyse(const AnalysisInputs& f, const Parts& p, bool rows) {
   int64_t ngroups = 0;
   const int64_t iopt = 0, rows_flag = qor::logical(rows);
   ZVANALYZEQN_ROWS_COLS(&p.nqp, &p.nqp, &p.ne, f.nrank, f.la, f.a48, f.irn, f.jcn, f.keep,
@@ -308,6 +308,16 @@ void report_stopped(Report& rep, const Lists& lists) {
   rep.flush();
 }
 
+// The heading of dependency group g: its title with the number, and the
+// line saying what its members are.
+void group_heading(Report& rep, CText title, int64_t g, CText members) {
+  rep.blank();
+  rep.fmt().a(title).i(g, 3);
+  rep.blank();
+  rep.text(members);
+  rep.blank();
+}
+
 // The independent variables, the variable counts and, at print level 1, the
 // variable groups, whose members enter IDEPV (and IDEPO).
 void report_variables(Report& rep, const Problem& pb, const Parts& p, const Groups& cols,
@@ -325,11 +335,8 @@ void report_variables(Report& rep, const Problem& pb, const Parts& p, const Grou
   rep.count("      Number of dependent variable group(s) = ", cols.n);
   if (luprt != 1) return;
   for (int64_t g = 1; g <= cols.n; ++g) {
-    rep.blank();
-    rep.fmt().a("      ==> Dependent variable set #").i(g, 3);
-    rep.blank();
-    rep.text("          The following variables are linearly dependent");
-    rep.blank();
+    group_heading(rep, "      ==> Dependent variable set #", g,
+                  "          The following variables are linearly dependent");
     for_members(p, g, [&](int64_t j) {
       const auto spec = pb.spec(j, rep);
       const CText s = spec.cview();
@@ -429,11 +436,8 @@ void report_equations(Report& rep, const Problem& pb, const Parts& p, const Grou
   rep.count("      Rank deficiency                       = ", d);
   if (luprt != 1) return;
   for (int64_t g = 1; g <= rows.n; ++g) {
-    rep.blank();
-    rep.fmt().a("      ==> Dependent equation set #").i(g, 3);
-    rep.blank();
-    rep.text("          The following equations are linearly dependent");
-    rep.blank();
+    group_heading(rep, "      ==> Dependent equation set #", g,
+                  "          The following equations are linearly dependent");
     bool bound_seen = false;
     for_members(p, g, [&](int64_t pos) {
       const int64_t c = (pos >= 1 && pos <= pb.nqp) ? pb.iact(pos) : 0;
@@ -459,7 +463,8 @@ void report_equations(Report& rep, const Problem& pb, const Parts& p, const Grou
 }
 
 // The whole call after the lists are cleared: build, analyse, report.
-void dependency_report(const Source& src, const Factors& fac, const Problem& pb, Lists& lists) {
+void dependency_report(const Source& src, const AnalysisInputs& fac, const Problem& pb,
+                       Lists& lists) {
   const int64_t nqp = pb.nqp;
   const int64_t luprt = QORPRT.LUPRT;
   const int64_t d = std::clamp<int64_t>(nqp - pb.nrank, 0, nqp);
@@ -509,7 +514,7 @@ extern "C" QOR_API void DEPANALYSIS(
   if (*NQP < 1) return;
 
   const Source src{NQP, M, MLR, IACT, ILB, IUB, JCOL, JROW, JAC};
-  const Factors fac{NRANK, LA, IRN, JCN, KEEP, ICNTL, A48, CNTL};
+  const AnalysisInputs fac{NRANK, LA, IRN, JCN, KEEP, ICNTL, A48, CNTL};
   const Problem pb{*NQP, *M, *MLR, *NRANK, Vec<const int64_t>(ILB), Vec<const int64_t>(IUB),
                    Vec<const int64_t>(IACT), Vec<const int64_t>(IVUSR), Vec<const double>(X),
                    Vec<const double>(XSCALE), qor::CTextArray(XDESC, XDESC_len),

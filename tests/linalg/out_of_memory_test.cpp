@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,22 +124,55 @@ bool sparse_lu_survives() {
 // first `head` and the last `tail` made by the pool for its two blocks.
 struct PoolShare {
   int64_t total = 0, head = 0, tail = 0;
-  bool in_pool(int64_t k) const { return k <= head || k > total - tail; }
+  bool in_pool(int64_t k) const { return k <= head || (k > total - tail && k <= total); }
+};
+
+// Fails each allocation of `call` in turn, each time after `prepare`, except
+// those `skip` names; `check` looks at what the failed call left, and the
+// next call, prepared again and unarmed, is handed to `again`.  Returns the
+// number of allocations the call makes.
+template <class Prepare, class Call, class Check, class Again, class Skip>
+int64_t fail_each_allocation(Prepare&& prepare, Call&& call, Check&& check, Again&& again,
+                             Skip&& skip) {
+  int64_t k = 1;
+  for (; k < kEnough; ++k) {
+    if (skip(k)) continue;
+    SCOPED_TRACE("allocation " + std::to_string(k));
+    prepare();
+    const Armed r = run_armed(k, call);
+    if (!r.fired) break;
+    check(r);
+    prepare();
+    call();
+    again();
+  }
+  return k - 1;
+}
+
+template <class Prepare, class Call, class Check, class Again>
+int64_t fail_each_allocation(Prepare&& prepare, Call&& call, Check&& check, Again&& again) {
+  return fail_each_allocation(prepare, call, check, again, [](int64_t) { return false; });
+}
+
+// A fixture of message channels whose console and solver report start
+// empty again at reset_channels().
+template <class Channels>
+class FreshChannels : public Channels {
+ protected:
+  void reset_channels() {
+    for (int64_t u : {Channels::kStd, Channels::kOut}) {
+      qor::io::close(u);
+      ASSERT_EQ(qor::io::open(u, {.name = this->file_of(u), .status = qor::io::Status::Replace}),
+                0);
+    }
+  }
 };
 
 // ---- DEPANALYSIS ----------------------------------------------------------------
 
 using dep_test::DepCall;
 
-class DependencyOutOfMemory : public dep_test::DependencyReport {
- protected:
-  void reset_channels() {
-    for (int64_t u : {kStd, kOut}) {
-      qor::io::close(u);
-      ASSERT_EQ(qor::io::open(u, {.name = file_of(u), .status = qor::io::Status::Replace}), 0);
-    }
-  }
-};
+class DependencyOutOfMemory : public FreshChannels<dep_test::DependencyReport> {};
 
 // Each allocation of the report on a singular basis at LU print level 1
 // (groups listed, lists filled).  Where the pool's own bookkeeping cannot
@@ -182,33 +216,32 @@ TEST_F(DependencyOutOfMemory, EachAllocationOfTheReport) {
     v.back() = -7;
     return v;
   }();
-  int64_t k = 1;
-  for (; k < kEnough; ++k) {
-    if (share.total > 0 && k > share.total) break;
-    if (share.total > 0 && share.in_pool(k)) continue;
-    SCOPED_TRACE("allocation " + std::to_string(k));
-    reset_channels();
-    DepCall call(b, 100, "NBOP");
-    const Armed r = run_armed(k, call);
-    if (!r.fired) break;
-    EXPECT_EQ(qor::host::plex_words_in_use(), pool) << "pool blocks not returned";
-    EXPECT_TRUE(buffer_is_free());
-    // Cut short by its own guard or by an analysis without memory: no list.
-    if (names(r, "DEPANALYSIS") || has_line(records(kOut), "analysis of this basis was stopped")) {
-      EXPECT_EQ(call.idepv, empty);
-      EXPECT_EQ(call.idepo, empty);
-      EXPECT_EQ(call.idepe, empty);
-    }
-
-    reset_channels();
-    DepCall again(b, 100, "NBOP");
-    again();
-    EXPECT_EQ(records(kOut), want_out);
-    EXPECT_EQ(records(kStd), want_std);
-    EXPECT_EQ(again.idepv, reference.idepv);
-    EXPECT_EQ(again.idepe, reference.idepe);
-  }
-  EXPECT_GT(k, 1) << "the report allocated nothing";
+  std::optional<DepCall> call;
+  const int64_t made = fail_each_allocation(
+      [&] {
+        reset_channels();
+        call.emplace(b, 100, "NBOP");
+      },
+      [&] { (*call)(); },
+      [&](const Armed& r) {
+        EXPECT_EQ(qor::host::plex_words_in_use(), pool) << "pool blocks not returned";
+        EXPECT_TRUE(buffer_is_free());
+        // Cut short by its own guard or by an analysis without memory: no list.
+        if (names(r, "DEPANALYSIS") ||
+            has_line(records(kOut), "analysis of this basis was stopped")) {
+          EXPECT_EQ(call->idepv, empty);
+          EXPECT_EQ(call->idepo, empty);
+          EXPECT_EQ(call->idepe, empty);
+        }
+      },
+      [&] {
+        EXPECT_EQ(records(kOut), want_out);
+        EXPECT_EQ(records(kStd), want_std);
+        EXPECT_EQ(call->idepv, reference.idepv);
+        EXPECT_EQ(call->idepe, reference.idepe);
+      },
+      [&](int64_t k) { return share.total > 0 && share.in_pool(k); });
+  EXPECT_GT(made, 0) << "the report allocated nothing";
 }
 
 // ---- LUAFTS ------------------------------------------------------------------------
@@ -278,32 +311,31 @@ TEST_F(LuaftsOutOfMemory, EachAllocationOfAFactorisation) {
     const Lines want_out = lines(kOut), want_std = lines(kStd);
     const int64_t pool = qor::host::plex_words_in_use();
 
-    int64_t k = 1;
-    for (; k < kEnough; ++k) {
-      SCOPED_TRACE("allocation " + std::to_string(k));
-      reset_channels();
-      QORPRT.LUWUSE = luwuse;
-      LuaftsCall call(p, analysed, list, path.lanal, path.jobf);
-      const Armed r = run_armed(k, call);
-      if (!r.fired) break;
-      // A failure the sparse layer reports (-5) becomes an analysis or a
-      // factorisation failure; the dependency report keeps its own.
-      EXPECT_TRUE(call.ifail == 0 || call.ifail == -116 || call.ifail == -126) << call.ifail;
-      if (names(r, "LUAFTS")) {
-        EXPECT_EQ(call.ifail, -126);
-      }
-      EXPECT_EQ(qor::host::plex_words_in_use(), pool) << "pool blocks not returned";
-      EXPECT_TRUE(buffer_is_free());
-
-      reset_channels();
-      QORPRT.LUWUSE = luwuse;
-      LuaftsCall again(p, analysed, list, path.lanal, path.jobf);
-      again();
-      EXPECT_EQ(again.ifail, 0);
-      EXPECT_EQ(lines(kOut), want_out);
-      EXPECT_EQ(lines(kStd), want_std);
-    }
-    EXPECT_GT(k, 1) << "the factorisation allocated nothing";
+    std::optional<LuaftsCall> call;
+    const int64_t made = fail_each_allocation(
+        [&] {
+          reset_channels();
+          QORPRT.LUWUSE = luwuse;
+          call.emplace(p, analysed, list, path.lanal, path.jobf);
+        },
+        [&] { (*call)(); },
+        [&](const Armed& r) {
+          // A failure the sparse layer reports (-5) becomes an analysis or a
+          // factorisation failure; the dependency report keeps its own.
+          const int64_t ifail = call->ifail;
+          EXPECT_TRUE(ifail == 0 || ifail == -116 || ifail == -126) << ifail;
+          if (names(r, "LUAFTS")) {
+            EXPECT_EQ(ifail, -126);
+          }
+          EXPECT_EQ(qor::host::plex_words_in_use(), pool) << "pool blocks not returned";
+          EXPECT_TRUE(buffer_is_free());
+        },
+        [&] {
+          EXPECT_EQ(call->ifail, 0);
+          EXPECT_EQ(lines(kOut), want_out);
+          EXPECT_EQ(lines(kStd), want_std);
+        });
+    EXPECT_GT(made, 0) << "the factorisation allocated nothing";
   }
 }
 
@@ -312,15 +344,7 @@ TEST_F(LuaftsOutOfMemory, EachAllocationOfAFactorisation) {
 using linsys_test::BasisSolves;
 using linsys_test::Reals;
 
-class BasisOutOfMemory : public BasisSolves {
- protected:
-  void reset_channels() {
-    for (int64_t u : {kStd, kOut}) {
-      qor::io::close(u);
-      ASSERT_EQ(qor::io::open(u, {.name = file_of(u), .status = qor::io::Status::Replace}), 0);
-    }
-  }
-};
+class BasisOutOfMemory : public FreshChannels<BasisSolves> {};
 
 // LINSYS in the three modes on update factors that refuse (G negative) and
 // on factors that cannot be solved with: the failure stays visible to the
@@ -358,20 +382,17 @@ TEST_F(BasisOutOfMemory, EachAllocationOfALinsysFailure) {
     const Lines want_out = records(kOut), want_std = records(kStd);
     ASSERT_FALSE(want_out.empty());
 
-    int64_t k = 1;
-    for (; k < kEnough; ++k) {
-      SCOPED_TRACE("allocation " + std::to_string(k));
-      prepare();
-      const Armed r = run_armed(k, call);
-      if (!r.fired) break;
-      EXPECT_TRUE(info48[0] != 0 || g < 0.0) << "the failure is lost";
-      EXPECT_TRUE(buffer_is_free());
-      prepare();
-      call();
-      EXPECT_EQ(records(kOut), want_out);
-      EXPECT_EQ(records(kStd), want_std);
-    }
-    EXPECT_GT(k, 1) << "the box allocated nothing";
+    const int64_t made = fail_each_allocation(
+        prepare, call,
+        [&](const Armed&) {
+          EXPECT_TRUE(info48[0] != 0 || g < 0.0) << "the failure is lost";
+          EXPECT_TRUE(buffer_is_free());
+        },
+        [&] {
+          EXPECT_EQ(records(kOut), want_out);
+          EXPECT_EQ(records(kStd), want_std);
+        });
+    EXPECT_GT(made, 0) << "the box allocated nothing";
   }
 }
 
@@ -403,25 +424,22 @@ TEST_F(BasisOutOfMemory, EachAllocationOfAnUpdtluFailure) {
   ASSERT_EQ(ifail, -152);
   const Lines want_out = records(kOut), want_std = records(kStd);
 
-  int64_t k = 1;
-  for (; k < kEnough; ++k) {
-    SCOPED_TRACE("allocation " + std::to_string(k));
-    prepare();
-    const Armed r = run_armed(k, call);
-    if (!r.fired) break;
-    EXPECT_TRUE(ifail == -152 || ifail == -151) << ifail;
-    if (names(r, "UPDTLU")) {
-      EXPECT_EQ(ifail, -151);
-    }
-    EXPECT_EQ(nact, linsys_test::kM) << "nothing replaced";
-    EXPECT_TRUE(buffer_is_free());
-    prepare();
-    call();
-    EXPECT_EQ(ifail, -152);
-    EXPECT_EQ(records(kOut), want_out);
-    EXPECT_EQ(records(kStd), want_std);
-  }
-  EXPECT_GT(k, 1) << "the box allocated nothing";
+  const int64_t made = fail_each_allocation(
+      prepare, call,
+      [&](const Armed& r) {
+        EXPECT_TRUE(ifail == -152 || ifail == -151) << ifail;
+        if (names(r, "UPDTLU")) {
+          EXPECT_EQ(ifail, -151);
+        }
+        EXPECT_EQ(nact, linsys_test::kM) << "nothing replaced";
+        EXPECT_TRUE(buffer_is_free());
+      },
+      [&] {
+        EXPECT_EQ(ifail, -152);
+        EXPECT_EQ(records(kOut), want_out);
+        EXPECT_EQ(records(kStd), want_std);
+      });
+  EXPECT_GT(made, 0) << "the box allocated nothing";
 }
 
 }  // namespace
