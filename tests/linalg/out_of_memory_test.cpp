@@ -24,6 +24,7 @@
 #include "qor/hostutil.h"
 #include "qor/sparse.h"
 #include "support/alloc_fail.h"
+#include "support/armed_call.h"
 
 namespace {
 
@@ -31,25 +32,8 @@ constexpr int64_t kEnough = 100000;  // more allocations than any call here make
 
 using Lines = std::vector<std::string>;
 
-// A call with the k-th allocation from now failing; what it wrote to unit 20
-// (standard error).
-struct Armed {
-  bool fired = false;
-  std::string unit20;
-};
-
-template <class Call>
-Armed run_armed(int64_t k, Call&& call) {
-  Armed r;
-  testing::internal::CaptureStderr();
-  {
-    qor::test::FailAllocation fail(k);
-    call();
-    r.fired = fail.fired();
-  }
-  r.unit20 = testing::internal::GetCapturedStderr();
-  return r;
-}
+using qor::test::Armed;
+using qor::test::run_armed;
 
 bool names(const Armed& r, const std::string& routine) {
   return r.unit20.find(routine + ": out of memory") != std::string::npos;
