@@ -7,12 +7,9 @@
 // next call, unarmed, writes what a call that never failed writes.  The
 // sanitizer build checks that nothing leaks.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,9 +18,6 @@
 #include "linsys_fixture.h"
 #include "luafts_fixture.h"
 #include "platform/hostutil.h"
-#include "qor/hostutil.h"
-#include "qor/sparse.h"
-#include "support/alloc_fail.h"
 #include "support/armed_call.h"
 
 namespace {
@@ -45,82 +39,14 @@ bool has_line(const Lines& lines, const std::string& s) {
          }) != lines.end();
 }
 
-// Allocations of the work pool's own bookkeeping may still end the process
-// when they fail, as may those of the sparse LU (their entries are guarded
-// in their own layers).  Whether `call` survives each of its allocations
-// failing in turn is found in a child process, which a failure that leaves
-// a noexcept entry ends.
-template <class Call>
-bool survives_failed_allocations(Call&& call) {
-  std::fflush(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (std::freopen("/dev/null", "w", stderr) == nullptr) ::_exit(2);
-    for (int64_t k = 1; k < kEnough; ++k) {
-      qor::test::FailAllocation fail(k);
-      call();
-      if (!fail.fired()) break;
-    }
-    ::_exit(0);
-  }
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Two blocks taken from the pool and returned, as DEPANALYSIS does.
-void take_and_return_pool_blocks() {
-  const int64_t words = 16;
-  int64_t ki = ZVK_IMALLOC(&words), kr = ZVK_DMALLOC(&words);
-  ZVK_IFREE(&ki);
-  ZVK_DFREE(&kr);
-}
-
-bool pool_survives() { return survives_failed_allocations(take_and_return_pool_blocks); }
-
-// The analysis, the factorisation and a solve of a small matrix.
-bool sparse_lu_survives() {
-  const int64_t n = 3, ne = 5, la = 200, job = 1, trans = 0;
-  std::vector<int64_t> irn = {1, 2, 3, 1, 3}, jcn = {1, 2, 3, 2, 1};
-  irn.resize(la);
-  jcn.resize(la);
-  std::vector<double> a = {4, 3, 2, 1, 1}, w(4 * n), x(n), b = {1, 2, 3}, err(3);
-  a.resize(la);
-  std::vector<int64_t> keep(10 * n + 7), iw(9 * n), info(20);
-  std::vector<double> cntl(10), rinfo(10);
-  std::vector<int64_t> icntl(20);
-  MA48ID(cntl.data(), icntl.data());
-  const std::vector<int64_t> irn0 = irn, jcn0 = jcn;
-  const std::vector<double> a0 = a;
-  return survives_failed_allocations([&] {
-    irn = irn0, jcn = jcn0, a = a0;
-    int64_t jb = job;
-    MA48ADI(&n, &n, &ne, &jb, &la, a.data(), irn.data(), jcn.data(), keep.data(), cntl.data(),
-            icntl.data(), iw.data(), info.data(), rinfo.data());
-    MA48BDI(&n, &n, &ne, &jb, &la, a.data(), irn.data(), jcn.data(), keep.data(), cntl.data(),
-            icntl.data(), w.data(), iw.data(), info.data(), rinfo.data());
-    MA48CDI(&n, &n, &trans, &jb, &la, a.data(), irn.data(), keep.data(), cntl.data(),
-            icntl.data(), b.data(), x.data(), err.data(), w.data(), iw.data(), info.data());
-  });
-}
-
-// The allocations of a call that fails none: how many, and of those the
-// first `head` and the last `tail` made by the pool for its two blocks.
-struct PoolShare {
-  int64_t total = 0, head = 0, tail = 0;
-  bool in_pool(int64_t k) const { return k <= head || (k > total - tail && k <= total); }
-};
-
-// Fails each allocation of `call` in turn, each time after `prepare`, except
-// those `skip` names; `check` looks at what the failed call left, and the
-// next call, prepared again and unarmed, is handed to `again`.  Returns the
-// number of allocations the call makes.
-template <class Prepare, class Call, class Check, class Again, class Skip>
-int64_t fail_each_allocation(Prepare&& prepare, Call&& call, Check&& check, Again&& again,
-                             Skip&& skip) {
+// Fails each allocation of `call` in turn, each time after `prepare`;
+// `check` looks at what the failed call left, and the next call, prepared
+// again and unarmed, is handed to `again`.  Returns the number of
+// allocations the call makes.
+template <class Prepare, class Call, class Check, class Again>
+int64_t fail_each_allocation(Prepare&& prepare, Call&& call, Check&& check, Again&& again) {
   int64_t k = 1;
   for (; k < kEnough; ++k) {
-    if (skip(k)) continue;
     SCOPED_TRACE("allocation " + std::to_string(k));
     prepare();
     const Armed r = run_armed(k, call);
@@ -131,11 +57,6 @@ int64_t fail_each_allocation(Prepare&& prepare, Call&& call, Check&& check, Agai
     again();
   }
   return k - 1;
-}
-
-template <class Prepare, class Call, class Check, class Again>
-int64_t fail_each_allocation(Prepare&& prepare, Call&& call, Check&& check, Again&& again) {
-  return fail_each_allocation(prepare, call, check, again, [](int64_t) { return false; });
 }
 
 // A fixture of message channels whose console and solver report start
@@ -159,8 +80,7 @@ using dep_test::DepCall;
 class DependencyOutOfMemory : public FreshChannels<dep_test::DependencyReport> {};
 
 // Each allocation of the report on a singular basis at LU print level 1
-// (groups listed, lists filled).  Where the pool's own bookkeeping cannot
-// yet fail safely, the allocations it makes for the two blocks are left out.
+// (groups listed, lists filled), the pool's own for the two blocks among them.
 TEST_F(DependencyOutOfMemory, EachAllocationOfTheReport) {
   QORPRT.LUPRT = 1;
   const dep_test::Basis b = dep_test::two_dependent_equations();
@@ -170,30 +90,6 @@ TEST_F(DependencyOutOfMemory, EachAllocationOfTheReport) {
   ASSERT_TRUE(has_line(want_out, "Dependent variable set #"));
   ASSERT_NE(reference.idepv[0], 0);
   const int64_t pool = qor::host::plex_words_in_use();
-
-  PoolShare share;
-  if (!pool_survives()) {
-    reset_channels();
-    {
-      DepCall probe(b, 100, "NBOP");
-      qor::test::FailAllocation count(kEnough);
-      probe();
-      share.total = count.counted();
-    }
-    const int64_t ne = 7;  // the entries of the basis: 2 + 2 of the equations, 3 rows of one
-    const int64_t iwords = 2 * ne + 7 * dep_test::kNqp + 1, rwords = ne + 4 * dep_test::kNqp;
-    int64_t ki = 0, kr = 0;
-    {
-      qor::test::FailAllocation count(kEnough);
-      ki = ZVK_IMALLOC(&iwords);
-      kr = ZVK_DMALLOC(&rwords);
-      share.head = count.counted();
-    }
-    qor::test::FailAllocation count(kEnough);
-    ZVK_IFREE(&ki);
-    ZVK_DFREE(&kr);
-    share.tail = count.counted();
-  }
 
   const std::vector<int64_t> empty = [] {
     std::vector<int64_t> v(101, 0);
@@ -223,8 +119,7 @@ TEST_F(DependencyOutOfMemory, EachAllocationOfTheReport) {
         EXPECT_EQ(records(kStd), want_std);
         EXPECT_EQ(call->idepv, reference.idepv);
         EXPECT_EQ(call->idepe, reference.idepe);
-      },
-      [&](int64_t k) { return share.total > 0 && share.in_pool(k); });
+      });
   EXPECT_GT(made, 0) << "the report allocated nothing";
 }
 
@@ -263,9 +158,6 @@ class LuaftsOutOfMemory : public luafts_test::LuTest {};
 // path and on the refactorisation path (fast, then normal), with the
 // statistics and the dependency report.
 TEST_F(LuaftsOutOfMemory, EachAllocationOfAFactorisation) {
-  if (!pool_survives() || !sparse_lu_survives())
-    GTEST_SKIP() << "the work pool or the sparse LU still ends the process when an allocation "
-                    "fails; this runs once their entries go through the boundary guard";
   QORPRT.LUPRT = 1;
   QORPRT.LUSING = 1;
   const Problem p = luafts_test::rank_problem(2.0);  // singular with the list {1, 2, -3}
