@@ -5,13 +5,17 @@
 // (three exponent digits when two do not hold the exponent, so that every
 // value written reads back), and seven texts of ten characters that carry
 // the yes/no, case and mode fields.  Reals are read with three implied
-// decimals when they have no point.  A value of lines 7 to 30 that cannot be
-// converted fails the read; one of lines 31 to 39 only skips its field.
+// decimals when they have no point; a real that is not finite (NaN, an
+// infinity, or a magnitude beyond the range) counts as a value that cannot be
+// converted.  Such a value in lines 7 to 30 fails the read; one in lines 31
+// to 39 only skips its field.  A file that ends before its first field line
+// fails the read and changes nothing, its title lines included.
 #include "settings/ppd_positional.h"
 
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/blocks.h"
 #include "platform/edit.h"
@@ -178,6 +182,9 @@ int64_t lprint_of_code(int64_t code) {
 
 // ---- the fields ------------------------------------------------------------------
 
+// A real the options can hold: neither NaN nor an infinity.
+bool finite_value(double v) { return std::isfinite(v); }
+
 // Take one value field into its word; false when it cannot be converted.
 bool take(const Field& f, CText value, Texts& t, int64_t& licn, int64_t& lprint_code,
           bool& lprint_read) {
@@ -197,7 +204,7 @@ bool take(const Field& f, CText value, Texts& t, int64_t& licn, int64_t& lprint_
       return true;
     case Kind::Real: {
       double v = *f.rword;
-      if (fmt::read_F(value, 3, v) != fmt::ReadStatus::ok) return false;
+      if (fmt::read_F(value, 3, v) != fmt::ReadStatus::ok || !finite_value(v)) return false;
       *f.rword = v;
       return true;
     }
@@ -229,11 +236,51 @@ std::string value_field(const Field& f, const Texts& t, int64_t licn) {
 
 // ---- files and messages ---------------------------------------------------------
 
+constexpr CText kExt = lit("PPD");
+
 FixedText<kFileNameLen> file_name_of(CText dir, CText name) {
   FixedText<kFileNameLen> f;
-  QOR_FILENAME(dir.data(), name.data(), "PPD", f.c, dir.len(), name.len(), 3, f.size());
+  QOR_FILENAME(dir.data(), name.data(), kExt.data(), f.c, dir.len(), name.len(), kExt.len(),
+               f.size());
   return f;
 }
+
+int64_t shared_unit() {
+  constexpr CText mcd = lit("MCD");
+  return QOR_INT(mcd.data(), mcd.len());
+}
+
+int64_t open_ppd(int64_t& unit, CText dir, CText name, CText status) {
+  int64_t ierr = 0;
+  QOR_OPEN(&unit, dir.data(), name.data(), kExt.data(), status.data(), &ierr, dir.len(),
+           name.len(), kExt.len(), status.len());
+  return ierr;
+}
+
+// The title lines as a file gives them, held back until the file proves to
+// hold a field line.  A title the file does not reach keeps its text.
+class HeldTitles {
+ public:
+  explicit HeldTitles(TextArray titles) : titles_(titles) {
+    for (int64_t i = 1; i <= kTitles; ++i) held_.emplace_back(titles(i).c().str());
+  }
+  // Lines 1 to 6; the read status of the first line that failed, else 0.
+  int read(int64_t unit) {
+    int st = 0;
+    for (int64_t i = 0; i < kTitles && st == 0; ++i)
+      st = io::read_record(unit, Text(held_[i].data(), titles_.elen()));
+    FixedText<kTitleLen> skipped;
+    if (st == 0) st = io::read_record(unit, skipped.view());
+    return st;
+  }
+  void commit() const {
+    for (int64_t i = 1; i <= kTitles; ++i) titles_(i) = CText(held_[i - 1]);
+  }
+
+ private:
+  TextArray titles_;
+  std::vector<std::string> held_;
+};
 
 }  // namespace
 
@@ -250,11 +297,8 @@ void ppd_error_box(std::initializer_list<CText> lines, CText channels) {
 
 int64_t read_positional_ppd(CText dir, CText name, TextArray titles, int64_t& licn) {
   const FixedText<kFileNameLen> fname = file_name_of(dir, name);
-  int64_t unit = QOR_INT("MCD", 3);
-  int64_t ierr = 0;
-  QOR_OPEN(&unit, dir.data(), name.data(), "PPD", "STATUS=OLD", &ierr, dir.len(), name.len(), 3,
-           10);
-  if (ierr != 0) {
+  int64_t unit = shared_unit();
+  if (open_ppd(unit, dir, name, lit("STATUS=OLD")) != 0) {
     ppd_error_box({"  Error opening plant parameters file ", fname.cview().trimmed(),
                    "  Action : Please check for existence of this file."},
                   "STD");
@@ -272,19 +316,20 @@ int64_t read_positional_ppd(CText dir, CText name, TextArray titles, int64_t& li
   Texts t;
   int64_t lprint_code = 0;
   bool lprint_read = false;
-  int st = 0;
-  for (int64_t i = 1; i <= kTitles && st == 0; ++i) st = io::read_record(unit, titles(i));
-  FixedText<kTitleLen> rec;
-  if (st == 0) st = io::read_record(unit, rec.view());  // line 6, not used
+  HeldTitles held(titles);
+  int st = held.read(unit);
+  int64_t fields = 0;
   for (int64_t k = 0; k < kPositionalFields && st == 0; ++k) {
-    rec = CText();
+    FixedText<kTitleLen> rec;
     st = io::read_record(unit, rec.view());
     if (st != 0) break;
+    if (fields++ == 0) held.commit();
     const bool ok = take(kFields[k], rec.sub(kValueFirst, kValueLast), t, licn, lprint_code,
                          lprint_read);
     if (!ok && kFirstFieldLine + k <= kLastStrictLine) return fail();
   }
   if (st != 0 && st != io::kEof) return fail();
+  if (fields == 0) return fail();  // nothing but titles: not a problem-parameter file
   close_keep(unit);
 
   if (lprint_read) OPTQPC.LPRINT = lprint_of_code(lprint_code);
@@ -294,11 +339,8 @@ int64_t read_positional_ppd(CText dir, CText name, TextArray titles, int64_t& li
 
 int64_t write_positional_ppd(CText dir, CText name, CTextArray titles, int64_t licn) {
   const Texts t = encode();
-  int64_t unit = QOR_INT("MCD", 3);
-  int64_t ierr = 0;
-  QOR_OPEN(&unit, dir.data(), name.data(), "PPD", "STATUS=NEW", &ierr, dir.len(), name.len(), 3,
-           10);
-  if (ierr != 0) return -1;
+  int64_t unit = shared_unit();
+  if (open_ppd(unit, dir, name, lit("STATUS=NEW")) != 0) return -1;
 
   RecordSink sink(unit);
   for (int64_t i = 1; i <= kTitles; ++i) sink.put(titles(i).sub(1, kTitleLen));
