@@ -1,0 +1,58 @@
+// What the fuzz harnesses of the readers of outside files share: a private
+// directory for the file under test, the library put back to its start
+// values before each input, the checks every reader must pass after it, and
+// the way a broken invariant is reported.
+//
+// Each harness (fuzz_<name>.cpp) defines LLVMFuzzerTestOneInput.  Under
+// scripts/fuzz libFuzzer drives it; in the ordinary test build replay_main.cpp
+// feeds it every file of its corpus and the matching reproducers.
+#ifndef QOR_TESTS_FUZZ_FUZZ_SUPPORT_H
+#define QOR_TESTS_FUZZ_FUZZ_SUPPORT_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+namespace qor_fuzz {
+
+// The private directory of this process, with a trailing "/": made on first
+// use (its name in lower case, as the LU data file expects of a problem
+// path), removed at exit.
+const std::string& work_dir();
+
+// Write the input as the file `leaf` of the private directory.
+void put_input(const std::string& leaf, const uint8_t* data, size_t size);
+
+// The start values of every layer a reader touches, an empty per-case store,
+// symbol table and title lines, the console and report channels on
+// /dev/null, standard input at its end, outside the executive.
+void reset_library();
+
+// The current problem: the private directory + leaf, as the solve entry
+// names it.
+void name_problem(const std::string& leaf);
+
+// A reader left nothing behind: the shared file unit is closed and every
+// scratch unit of the pool is free again.
+void check_units_released(const char* reader);
+
+// The bytes of every option block, the per-case store and the symbol
+// table: two reads that should agree compare these.
+std::string option_state();
+
+// The user-symbol table is well formed: its count within the table, each
+// value's end at or after the one before and within the value store.
+void check_symbol_table(const char* reader);
+
+// A broken invariant: one line on standard error, then abort (a crash for
+// libFuzzer, a failed test for the replay driver).
+[[noreturn]] void fault(const std::string& what);
+inline void require(bool ok, const std::string& what) {
+  if (!ok) fault(what);
+}
+
+}  // namespace qor_fuzz
+
+#endif
