@@ -2,14 +2,15 @@
 // through one table of its fields, lines 7 to 39 in order.
 //
 // Values stand in columns 11 to 20: integers as I10, reals as 1P D10.1
-// (three exponent digits when two do not hold the exponent, so that every
-// value written reads back), and seven texts of ten characters that carry
-// the yes/no, case and mode fields.  Reals are read with three implied
-// decimals when they have no point; a real that is not finite (NaN, an
-// infinity, or a magnitude beyond the range) counts as a value that cannot be
-// converted.  Such a value in lines 7 to 30 fails the read; one in lines 31
-// to 39 only skips its field.  A file that ends before its first field line
-// fails the read and changes nothing, its title lines included.
+// (three exponent digits when two do not hold the exponent, and the top of
+// the range rounded down, so that every value written reads back), and
+// seven texts of ten characters that carry the yes/no, case and mode
+// fields.  Reals are read with three implied decimals when they have no
+// point; a real that is not finite (NaN, an infinity, or a magnitude beyond
+// the range) counts as a value that cannot be converted.  Such a value in
+// lines 7 to 30 fails the read; one in lines 31 to 39 only skips its field.
+// A file that ends before its first field line fails the read and changes
+// nothing, its title lines included.
 #include "settings/ppd_positional.h"
 
 #include <cmath>
@@ -215,8 +216,12 @@ bool take(const Field& f, CText value, Texts& t, int64_t& licn, int64_t& lprint_
   return false;
 }
 
-// 1P D10.1, with a three-digit exponent when two do not hold it.
+// 1P D10.1, with a three-digit exponent when two do not hold it.  A value
+// above the largest that two digits can show inside the range (it would
+// round to 1.8D+308, which reads as an infinity) is written as that largest.
 std::string real_field(double v) {
+  constexpr double kLargestWritten = 1.7e308;
+  if (std::fabs(v) > kLargestWritten && std::isfinite(v)) v = std::copysign(kLargestWritten, v);
   std::string s = fmt::D(v, 10, 1, 1);
   if (std::isfinite(v) && s.find('D') == std::string::npos) s = fmt::D(v, 10, 1, 1, 3);
   return s;

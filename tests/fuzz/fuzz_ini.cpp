@@ -32,11 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qor_fuzz::check_units_released("QOR_INIFIL");
   qor_fuzz::check_symbol_table("QOR_INIFIL");
   qor_fuzz::require(ierr == 0, "QOR_INIFIL reported a failed close of qor.ini");
-  const std::string first = qor_fuzz::option_state();
+  static std::string first, again;
+  qor_fuzz::option_state(first);
 
   qor_fuzz::reset_library();
   read_ini();
-  qor_fuzz::require(qor_fuzz::option_state() == first,
+  qor_fuzz::option_state(again);
+  qor_fuzz::require(again == first,
                     "reading qor.ini twice from the same start gave different options");
   return 0;
 }

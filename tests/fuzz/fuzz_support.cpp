@@ -118,20 +118,18 @@ void check_units_released(const char* reader) {
 namespace {
 
 template <class... B>
-std::string bytes_of(const B&... blocks) {
-  std::string s;
+void bytes_of(std::string& s, const B&... blocks) {
   (s.append(reinterpret_cast<const char*>(&blocks), sizeof blocks), ...);
-  return s;
 }
 
 }  // namespace
 
-std::string option_state() {
-  return bytes_of(OPTMOD, OPTQPC, OPTSCL, OPTCNV, OPTSRM, OPTRPF, OPTCRP, OPTAPX, OPTRDF, OPTACT,
-                  OPTADV, OPTDRP, QORQPP, QORCAS, QORPM3, QORHSL, QOR_QOROB1, QORSCREEN, QORPRT,
-                  OPTCAS, QOROPX, QORLUW, OPTLBL, QORSYM, QORMDA, QORFVR, QORDBG, QORBIG, QORNLT,
-                  QORLSA, QORHES, QORMDL, OPTPBS) +
-         bytes_of(qor::settings::line_search);
+void option_state(std::string& bytes) {
+  bytes.clear();
+  bytes_of(bytes, OPTMOD, OPTQPC, OPTSCL, OPTCNV, OPTSRM, OPTRPF, OPTCRP, OPTAPX, OPTRDF, OPTACT,
+           OPTADV, OPTDRP, QORQPP, QORCAS, QORPM3, QORHSL, QOR_QOROB1, QORSCREEN, QORPRT, OPTCAS,
+           QOROPX, QORLUW, OPTLBL, QORSYM, QORMDA, QORFVR, QORDBG, QORBIG, QORNLT, QORLSA, QORHES,
+           QORMDL, OPTPBS, qor::settings::line_search);
 }
 
 void check_symbol_table(const char* reader) {

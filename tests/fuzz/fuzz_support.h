@@ -39,8 +39,9 @@ void name_problem(const std::string& leaf);
 void check_units_released(const char* reader);
 
 // The bytes of every option block, the per-case store and the symbol
-// table: two reads that should agree compare these.
-std::string option_state();
+// table into `bytes` (its storage reused from call to call): two reads that
+// should agree compare these.
+void option_state(std::string& bytes);
 
 // The user-symbol table is well formed: its count within the table, each
 // value's end at or after the one before and within the value store.

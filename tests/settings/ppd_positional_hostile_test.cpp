@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -219,6 +220,29 @@ TEST_F(PositionalHostile, ExtremeFiniteRealsAreTaken) {
     write_positional(v);
     EXPECT_EQ(ppdfil(1), 0);
     EXPECT_EQ(OPTCNV.ACCRES, c.want);
+    EXPECT_TRUE(new_records(kStd).empty());
+  }
+}
+
+// What the writer puts down reads back as a value, even at the ends of the
+// range where two digits round past the largest real.
+TEST_F(PositionalHostile, WrittenRealsReadBack) {
+  constexpr double kMax = std::numeric_limits<double>::max();
+  struct Case {
+    double written, read;
+  } cases[] = {
+      {kMax, 1.7e308},   {-kMax, -1.7e308}, {1.76e308, 1.7e308}, {1.74e308, 1.7e308},
+      {1.2e-300, 1.2e-300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    defaults();
+    QORFVR.IPPDV = 1;
+    OPTCNV.RADIUS = c.written;
+    ASSERT_EQ(ppdfil(0), 0);
+    OPTCNV.RADIUS = 1.0;
+    EXPECT_EQ(ppdfil(1), 0);
+    EXPECT_DOUBLE_EQ(OPTCNV.RADIUS, c.read);
     EXPECT_TRUE(new_records(kStd).empty());
   }
 }
