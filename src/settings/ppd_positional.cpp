@@ -302,6 +302,7 @@ void ppd_error_box(std::initializer_list<CText> lines, CText channels) {
 
 int64_t read_positional_ppd(CText dir, CText name, TextArray titles, int64_t& licn) {
   const FixedText<kFileNameLen> fname = file_name_of(dir, name);
+  HeldTitles held(titles);  // allocates: before the file is open
   int64_t unit = shared_unit();
   if (open_ppd(unit, dir, name, lit("STATUS=OLD")) != 0) {
     ppd_error_box({"  Error opening plant parameters file ", fname.cview().trimmed(),
@@ -321,7 +322,6 @@ int64_t read_positional_ppd(CText dir, CText name, TextArray titles, int64_t& li
   Texts t;
   int64_t lprint_code = 0;
   bool lprint_read = false;
-  HeldTitles held(titles);
   int st = held.read(unit);
   int64_t fields = 0;
   for (int64_t k = 0; k < kPositionalFields && st == 0; ++k) {
