@@ -1,10 +1,11 @@
 // Fuzz harness of the problem-parameter file: the input is prob.PPD, read by
 // PPDFIL (MODE 1) in the positional form and then, from the start values
 // again, in the keyword form.  Besides running clean under the sanitizers,
-// each read closes its file and frees its scratch units.  A positional read
-// leaves every real it sets finite, and when it succeeds the file written
-// back from its words reads back to the same words (the reals to the two
-// digits the file keeps).
+// each read closes its file, frees its scratch units and leaves every real
+// option finite; when a positional read succeeds, the file written back from
+// its words reads back to the same words (the reals to the two digits the
+// file keeps).
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -42,28 +43,15 @@ struct Exact {
   }
 };
 
-struct Reals {
-  double v[10];
-  static Reals now() {
-    return {{OPTCNV.ACCRES, OPTCNV.ACCOBJ, QORPM3.EPS, OPTQPC.SYSTOL, OPTCNV.MU, QORQPP.PSIGRD,
-             OPTCNV.RADIUS, OPTCRP.STEP0, OPTDRP.XPRM, OPTAPX.RATTOL}};
+// Each real as the file keeps it: two significant digits, and values near
+// the bottom of the range possibly flushed to zero.
+bool near(const std::array<double, 10>& a, const std::array<double, 10>& b) {
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::fabs(a[i]) < 1e-290 && std::fabs(b[i]) < 1e-290) continue;
+    if (!(std::fabs(a[i] - b[i]) <= 0.051 * std::fabs(a[i]))) return false;
   }
-  bool finite() const {
-    for (double x : v)
-      if (!std::isfinite(x)) return false;
-    return true;
-  }
-  // Each value as the file keeps it: two significant digits, and values
-  // near the bottom of the range possibly flushed to zero.
-  bool near(const Reals& o) const {
-    for (int i = 0; i < 10; ++i) {
-      const double a = v[i], b = o.v[i];
-      if (std::fabs(a) < 1e-290 && std::fabs(b) < 1e-290) continue;
-      if (!(std::fabs(a - b) <= 0.051 * std::fabs(a))) return false;
-    }
-    return true;
-  }
-};
+  return true;
+}
 
 void positional(const uint8_t* data, size_t size) {
   qor_fuzz::reset_library();
@@ -72,16 +60,16 @@ void positional(const uint8_t* data, size_t size) {
   qor_fuzz::put_input("prob.PPD", data, size);
   const int64_t ierr = ppdfil(1);
   qor_fuzz::check_units_released("PPDFIL positional read");
-  const Reals reals = Reals::now();
-  qor_fuzz::require(reals.finite(), "a positional read left a real option not finite");
+  qor_fuzz::check_reals_finite("a positional read");
   if (ierr != 0) return;
 
+  const std::array<double, 10> reals = qor_fuzz::option_reals();
   const Exact exact = Exact::now();
   qor_fuzz::require(ppdfil(0) == 0, "PPDFIL could not write back what it read");
   qor_fuzz::check_units_released("PPDFIL positional write");
   qor_fuzz::require(ppdfil(1) == 0, "a positional file written by PPDFIL does not read back");
   qor_fuzz::require(Exact::now() == exact, "a positional write and read changed a word");
-  qor_fuzz::require(Reals::now().near(reals),
+  qor_fuzz::require(near(reals, qor_fuzz::option_reals()),
                     "a positional write and read changed a real beyond its two digits");
 }
 
@@ -93,6 +81,7 @@ void keyword(const uint8_t* data, size_t size) {
   ppdfil(1);
   qor_fuzz::check_units_released("PPDFIL keyword read");
   qor_fuzz::check_symbol_table("PPDFIL keyword read");
+  qor_fuzz::check_reals_finite("a keyword read");
 }
 
 }  // namespace

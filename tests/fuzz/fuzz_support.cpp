@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,9 +15,11 @@
 
 #include "common/blocks.h"
 #include "linalg/luafts.h"
+#include "platform/ftext.h"
 #include "platform/units.h"
 #include "qor/blocks.h"
 #include "qor/settings.h"
+#include "qor/settings_files.h"
 #include "qor/symbols.h"
 #include "runtime/qor_write.h"
 #include "settings/settings_keywords.h"
@@ -94,6 +97,16 @@ void reset_library() {
   QORIOU.RPT = kRpt;
 }
 
+int64_t read_settings_file() {
+  const std::string& dir = work_dir();
+  const qor::CText name = qor::lit("qor");
+  const int64_t iopt = 2;
+  int64_t ierr = 0;
+  QOR_INIFIL(dir.data(), name.data(), nullptr, nullptr, &iopt, &ierr,
+             static_cast<int64_t>(dir.size()), name.len(), 0);
+  return ierr;
+}
+
 void name_problem(const std::string& leaf) {
   const std::string p = work_dir() + leaf;
   require(p.size() < sizeof QORNAM.PRBNAM, "problem path too long: " + p);
@@ -141,6 +154,16 @@ void check_symbol_table(const char* reader) {
             who + ": symbol value end out of order or beyond the store");
     end = QORSYM.ISYMND[k];
   }
+}
+
+std::array<double, 10> option_reals() {
+  return {OPTCNV.ACCRES, OPTCNV.ACCOBJ, QORPM3.EPS,   OPTQPC.SYSTOL, OPTCNV.MU,
+          QORQPP.PSIGRD, OPTCNV.RADIUS, OPTCRP.STEP0, OPTDRP.XPRM,   OPTAPX.RATTOL};
+}
+
+void check_reals_finite(const char* reader) {
+  for (double x : option_reals())
+    require(std::isfinite(x), std::string(reader) + " left a real option not finite");
 }
 
 void fault(const std::string& what) {

@@ -9,6 +9,7 @@
 #ifndef QOR_TESTS_FUZZ_FUZZ_SUPPORT_H
 #define QOR_TESTS_FUZZ_FUZZ_SUPPORT_H
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,6 +31,10 @@ void put_input(const std::string& leaf, const uint8_t* data, size_t size);
 // /dev/null, standard input at its end, outside the executive.
 void reset_library();
 
+// QOR_INIFIL in mode 2 on qor.ini of the private directory; the status it
+// leaves.
+int64_t read_settings_file();
+
 // The current problem: the private directory + leaf, as the solve entry
 // names it.
 void name_problem(const std::string& leaf);
@@ -46,6 +51,13 @@ void option_state(std::string& bytes);
 // The user-symbol table is well formed: its count within the table, each
 // value's end at or after the one before and within the value store.
 void check_symbol_table(const char* reader);
+
+// The real options of the problem-parameter file in the order of its
+// positional form (keywords set all of them too).
+std::array<double, 10> option_reals();
+// They are finite, as a reader that refuses other values leaves them from
+// finite start values.
+void check_reals_finite(const char* reader);
 
 // A broken invariant: one line on standard error, then abort (a crash for
 // libFuzzer, a failed test for the replay driver).

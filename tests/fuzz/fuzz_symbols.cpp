@@ -12,9 +12,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/ftext.h"
 #include "qor/files.h"
-#include "qor/settings_files.h"
 
 namespace {
 
@@ -71,12 +69,7 @@ void extract(const std::string& in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qor_fuzz::reset_library();
   qor_fuzz::put_input("qor.ini", data, size);
-  const std::string& dir = qor_fuzz::work_dir();
-  const qor::CText name = qor::lit("qor");
-  const int64_t iopt = 2;
-  int64_t ierr = 0;
-  QOR_INIFIL(dir.data(), name.data(), nullptr, nullptr, &iopt, &ierr,
-             static_cast<int64_t>(dir.size()), name.len(), 0);
+  qor_fuzz::read_settings_file();
   qor_fuzz::check_units_released("QOR_INIFIL");
   qor_fuzz::check_symbol_table("QOR_INIFIL");
   for (const std::string& line : lines_of(data, size)) {

@@ -11,6 +11,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/blocks.h"
@@ -76,19 +77,15 @@ class PositionalHostile : public qor_test::SettingsTest {
     write_file("prob.PPD", ss.str());
   }
 
-  // A positional file with `values` in lines 7.. (columns 11-20).
-  void write_positional(const std::vector<std::string>& values) {
+  // The file the writer makes of the current words, with the value columns
+  // (11 to 20) of some field lines replaced.
+  void write_with(const std::vector<std::pair<int, std::string>>& values) {
+    ASSERT_EQ(ppdfil(0), 0);
+    std::vector<std::string> lines = read_lines("prob.PPD");
+    for (const auto& [line, v] : values) lines.at(line - 1).replace(10, 10, qor_test::padded(v, 10));
     std::string f;
-    for (int i = 1; i <= 5; ++i) f += "Title " + std::to_string(i) + "\n";
-    f += "\n";
-    for (const auto& v : values) f += "Label   =>" + qor_test::padded(v, 10) + "  ! comment\n";
+    for (const std::string& l : lines) f += l + "\n";
     write_file("prob.PPD", f);
-  }
-  static std::vector<std::string> default_values() {
-    return {"50", "-1", "330", "0", "0", "1.0D-06", "1.0D-06", "1.0D-06", "Off-line", "Optimize",
-            "Yes", "2", "1", "20", "1000", "Off", "On", "1", "10", "20", "1.0D-10", "1.0D-06",
-            "1.0D+15", "1.0D+20", "0", "1.0D-01", "10", "1", "0", "0.0D+00", "No", "Yes",
-            "0.0D+00"};
   }
 
   // Whether the console shows the read-error box of prob.PPD, once.
@@ -185,10 +182,7 @@ TEST_F(PositionalHostile, NonFiniteRealInEachField) {
       const double kept = 0.125;
       *f.word = kept;
       OPTCRP.CITR = 99;
-      std::vector<std::string> v = default_values();
-      v[f.line - 7] = value;
-      v[33 - 7] = "4";  // Istep0, after every lenient real but Rattol
-      write_positional(v);
+      write_with({{f.line, value}, {33, "4"}});  // Istep0: after every lenient real but Rattol
       const bool strict = f.line <= 30;
       EXPECT_EQ(ppdfil(1), strict ? -1 : 0);
       EXPECT_EQ(*f.word, kept);
@@ -215,9 +209,7 @@ TEST_F(PositionalHostile, ExtremeFiniteRealsAreTaken) {
     SCOPED_TRACE(c.value);
     defaults();
     QORFVR.IPPDV = 1;
-    std::vector<std::string> v = default_values();
-    v[12 - 7] = c.value;
-    write_positional(v);
+    write_with({{12, c.value}});
     EXPECT_EQ(ppdfil(1), 0);
     EXPECT_EQ(OPTCNV.ACCRES, c.want);
     EXPECT_TRUE(new_records(kStd).empty());
