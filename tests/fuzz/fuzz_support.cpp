@@ -21,7 +21,7 @@
 #include "qor/settings.h"
 #include "qor/settings_files.h"
 #include "qor/symbols.h"
-#include "runtime/qor_write.h"
+#include "runtime/runtime_state.h"
 #include "settings/settings_keywords.h"
 #include "settings/settings_reader.h"
 
@@ -89,7 +89,7 @@ void reset_library() {
   QOREXT.EXTMOD = 0;
   qor::settings::line_search = {{10, 10, 10, 10}, {10, 10, 10, 10}, {0, 0, 0, 0}};
   qor::settings::restart_first_read();
-  qor::runtime::forget_writesz_settings();
+  qor::runtime::reset_state();
   qor::linalg::reset_luafts_state();
   QORUNT.STD = kStd;
   QORUNT.OUT = kOut;
