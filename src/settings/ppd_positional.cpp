@@ -29,6 +29,8 @@
 #include "runtime/files.h"
 #include "runtime/message.h"
 #include "runtime/strings.h"
+#include "settings/close_on_unwind.h"
+#include "settings/finite_real.h"
 #include "settings/ppd_template.h"
 
 namespace qor::settings {
@@ -183,9 +185,6 @@ int64_t lprint_of_code(int64_t code) {
 
 // ---- the fields ------------------------------------------------------------------
 
-// A real the options can hold: neither NaN nor an infinity.
-bool finite_value(double v) { return std::isfinite(v); }
-
 // Take one value field into its word; false when it cannot be converted.
 bool take(const Field& f, CText value, Texts& t, int64_t& licn, int64_t& lprint_code,
           bool& lprint_read) {
@@ -205,7 +204,7 @@ bool take(const Field& f, CText value, Texts& t, int64_t& licn, int64_t& lprint_
       return true;
     case Kind::Real: {
       double v = *f.rword;
-      if (fmt::read_F(value, 3, v) != fmt::ReadStatus::ok || !finite_value(v)) return false;
+      if (fmt::read_F(value, 3, v) != fmt::ReadStatus::ok || !finite_real(v)) return false;
       *f.rword = v;
       return true;
     }
@@ -310,7 +309,9 @@ int64_t read_positional_ppd(CText dir, CText name, TextArray titles, int64_t& li
                   "STD");
     return -1;
   }
+  CloseOnUnwind close_on_unwind(unit);
   auto fail = [&] {
+    close_on_unwind.disarm();
     close_keep(unit);
     ppd_error_box({"  Error reading plant parameters file ", fname.cview().trimmed(),
                    "  Possible improper variable types trying to be read",
@@ -335,6 +336,7 @@ int64_t read_positional_ppd(CText dir, CText name, TextArray titles, int64_t& li
   }
   if (st != 0 && st != io::kEof) return fail();
   if (fields == 0) return fail();  // nothing but titles: not a problem-parameter file
+  close_on_unwind.disarm();
   close_keep(unit);
 
   if (lprint_read) OPTQPC.LPRINT = lprint_of_code(lprint_code);
@@ -346,6 +348,7 @@ int64_t write_positional_ppd(CText dir, CText name, CTextArray titles, int64_t l
   const Texts t = encode();
   int64_t unit = shared_unit();
   if (open_ppd(unit, dir, name, lit("STATUS=NEW")) != 0) return -1;
+  CloseOnUnwind close_on_unwind(unit);
 
   RecordSink sink(unit);
   for (int64_t i = 1; i <= kTitles; ++i) sink.put(titles(i).sub(1, kTitleLen));
@@ -356,6 +359,7 @@ int64_t write_positional_ppd(CText dir, CText name, CTextArray titles, int64_t l
     sink.put(CText(label + "=>" + value_field(f, t, licn) + f.comment));
   }
   const bool written = sink.finish();
+  close_on_unwind.disarm();
   const int64_t closed = close_keep(unit);
   return written && closed == 0 ? 0 : -1;
 }

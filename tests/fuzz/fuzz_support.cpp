@@ -22,8 +22,7 @@
 #include "qor/settings_files.h"
 #include "qor/symbols.h"
 #include "runtime/runtime_state.h"
-#include "settings/settings_keywords.h"
-#include "settings/settings_reader.h"
+#include "settings/settings_state.h"
 
 namespace qor_fuzz {
 namespace {
@@ -87,8 +86,7 @@ void reset_library() {
   std::memset(QORMDA.MODACT, 0, sizeof QORMDA.MODACT);
   QOREXE.LEXEC = 0;
   QOREXT.EXTMOD = 0;
-  qor::settings::line_search = {{10, 10, 10, 10}, {10, 10, 10, 10}, {0, 0, 0, 0}};
-  qor::settings::restart_first_read();
+  qor::settings::reset_settings_state();
   qor::runtime::reset_state();
   qor::linalg::reset_luafts_state();
   QORUNT.STD = kStd;
@@ -142,7 +140,7 @@ void option_state(std::string& bytes) {
   bytes_of(bytes, OPTMOD, OPTQPC, OPTSCL, OPTCNV, OPTSRM, OPTRPF, OPTCRP, OPTAPX, OPTRDF, OPTACT,
            OPTADV, OPTDRP, QORQPP, QORCAS, QORPM3, QORHSL, QOR_QOROB1, QORSCREEN, QORPRT, OPTCAS,
            QOROPX, QORLUW, OPTLBL, QORSYM, QORMDA, QORFVR, QORDBG, QORBIG, QORNLT, QORLSA, QORHES,
-           QORMDL, OPTPBS, qor::settings::line_search);
+           QORMDL, OPTPBS, qor::settings::settings_state().line_search);
 }
 
 void check_symbol_table(const char* reader) {

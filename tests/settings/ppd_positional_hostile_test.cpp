@@ -16,7 +16,9 @@
 
 #include "common/blocks.h"
 #include "ppd_fixture.h"
+#include "platform/units.h"
 #include "qor/ppd.h"
+#include "support/alloc_fail.h"
 
 namespace {
 
@@ -230,13 +232,84 @@ TEST_F(PositionalHostile, WrittenRealsReadBack) {
     SCOPED_TRACE(c.written);
     defaults();
     QORFVR.IPPDV = 1;
-    OPTCNV.RADIUS = c.written;
+    OPTCNV.MU = c.written;  // a word the checks leave alone
     ASSERT_EQ(ppdfil(0), 0);
-    OPTCNV.RADIUS = 1.0;
+    OPTCNV.MU = 1.0;
     EXPECT_EQ(ppdfil(1), 0);
-    EXPECT_DOUBLE_EQ(OPTCNV.RADIUS, c.read);
+    EXPECT_DOUBLE_EQ(OPTCNV.MU, c.read);
     EXPECT_TRUE(new_records(kStd).empty());
   }
+}
+
+// An underflow reads as zero; where the option must be positive the checks
+// after the file put back its start value, elsewhere zero stands.
+TEST_F(PositionalHostile, UnderflowWherePositiveIsCorrected) {
+  struct Case {
+    int line;
+    double* word;
+    double want;
+  } cases[] = {
+      {14, &QORPM3.EPS, 1e-6}, {30, &OPTCNV.RADIUS, 1e20}, {32, &OPTCRP.STEP0, 0.1},
+      {12, &OPTCNV.ACCRES, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    defaults();
+    QORFVR.IPPDV = 1;
+    *c.word = 0.5;
+    write_with({{c.line, "1D-999"}});
+    EXPECT_EQ(ppdfil(1), 0);
+    EXPECT_EQ(*c.word, c.want);
+    EXPECT_TRUE(new_records(kStd).empty());
+  }
+}
+
+// Out of memory while a positional file is read or written: the call fails
+// (IERR -1) or is whole, the file is closed, and the next call works and
+// gives what a call that never failed gives.
+TEST_F(PositionalHostile, AllocationFailures) {
+  auto start = [&] {
+    defaults();
+    QORFVR.IPPDV = 1;
+    QORPM3.MAXIT = 42;
+    OPTCNV.ACCRES = 2.5e-5;
+    QORLUW.LICN = 330;
+  };
+  start();
+  ASSERT_EQ(ppdfil(0), 0);
+  const std::vector<std::string> file = read_lines("prob.PPD");
+  start();
+  ASSERT_EQ(ppdfil(1), 0);
+  const Options whole = Options::now();
+
+  for (const int64_t mode : {1, 0}) {
+    int64_t failures = 0;
+    for (int64_t k = 1;; ++k) {
+      start();
+      int64_t ierr = 0;
+      bool fired = false;
+      {
+        qor::test::FailAllocation fail(k);
+        ierr = ppdfil(mode);
+        fired = fail.fired();
+      }
+      if (!fired) break;
+      SCOPED_TRACE("mode " + std::to_string(mode) + ", allocation " + std::to_string(k));
+      if (ierr == -1) ++failures;
+      else EXPECT_EQ(ierr, 0);
+      EXPECT_FALSE(qor::io::is_open(QORUNT.MCD));
+      start();
+      EXPECT_EQ(ppdfil(mode), 0);
+      if (mode == 1) {
+        EXPECT_TRUE(Options::now() == whole);
+      } else {
+        EXPECT_EQ(read_lines("prob.PPD"), file);
+      }
+    }
+    EXPECT_GT(failures, 0) << "mode " << mode;
+  }
+  new_records(kStd);
+  new_records(kOut);
 }
 
 }  // namespace
