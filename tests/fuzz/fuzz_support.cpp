@@ -14,7 +14,7 @@
 #include <string>
 
 #include "common/blocks.h"
-#include "linalg/luafts.h"
+#include "linalg/linalg_state.h"
 #include "platform/ftext.h"
 #include "platform/units.h"
 #include "qor/blocks.h"
@@ -88,7 +88,7 @@ void reset_library() {
   QOREXT.EXTMOD = 0;
   qor::settings::reset_settings_state();
   qor::runtime::reset_state();
-  qor::linalg::reset_luafts_state();
+  qor::linalg::reset_state();
   QORUNT.STD = kStd;
   QORUNT.OUT = kOut;
   QORUNT.ACT = kAct;
