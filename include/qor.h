@@ -28,5 +28,7 @@
 #include "qor/linalg_dep.h"
 #include "qor/condesc.h"
 #include "qor/vartype.h"
+#include "qor/problem_setup.h"
+#include "qor/uom.h"
 
 #endif

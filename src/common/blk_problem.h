@@ -3,6 +3,7 @@
 #ifndef QOR_COMMON_BLK_PROBLEM_H
 #define QOR_COMMON_BLK_PROBLEM_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/qorpar.h"
@@ -33,9 +34,12 @@ struct QORFIX_block {
   int64_t NODOF;  // 1 when N - M - NFIX = 0
 };
 extern "C" QORFIX_block QORFIX;
+static_assert(sizeof(QORFIX_block) == 2 * 8);
+static_assert(offsetof(QORFIX_block, NODOF) == 8);
 
 // Soft bounds: room for 1500 feasibility slacks and their count, which no
-// routine of the library sets.
+// routine of the library sets.  A count outside 0..min(1500, N/3) is read as
+// 0: the slack unit is the last 3 NSLK variables of the problem.
 struct QORSBD_block {
   double SBTGT[qor::kMaxSoftBounds];      // target of each soft bound
   double SBCOF[2 * qor::kMaxSoftBounds];  // coefficients: k positive slack, NSLK+k negative
@@ -44,6 +48,11 @@ struct QORSBD_block {
   int64_t NSLK;
 };
 extern "C" QORSBD_block QORSBD;
+static_assert(offsetof(QORSBD_block, SBCOF) == 1500 * 8);
+static_assert(offsetof(QORSBD_block, SBWGT) == 4500 * 8);
+static_assert(offsetof(QORSBD_block, ISLK) == 6000 * 8);
+static_assert(offsetof(QORSBD_block, NSLK) == 7500 * 8);
+static_assert(sizeof(QORSBD_block) == 7501 * 8);
 
 // Per-unit table: variable and equation counts and first positions; NMOD+1
 // entries used.  Unit k owns equations IEPTR(k)..IEPTR(k+1)-1.

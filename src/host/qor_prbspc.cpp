@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "common/blocks.h"
+#include "platform/boundary.h"
 #include "platform/edit.h"
 #include "platform/ftext.h"
 #include "qor/vartype.h"
@@ -94,22 +95,17 @@ void illegal_text_box(CText text, int64_t index) {
   box.send("STD,OUT");
 }
 
-}  // namespace
-
-extern "C" QOR_API void QOR_PRBSPC(char* TEXT,  // in or out: the display text
-                                   char* PRB, char* SPC,  // in or out: one letter each
-                                   const int64_t* IDIR,   // below 1: letters to text
-                                   const int64_t* INDEX,  // shown in messages
-                                   int64_t TEXT_len, int64_t PRB_len, int64_t SPC_len) noexcept {
-  const Text text(TEXT, TEXT_len), prb(PRB, PRB_len), spc(SPC, SPC_len);
+// Both directions; each output is written only once its value is known, so
+// a failure on the way leaves it unchanged.
+void prbspc(Text text, Text prb, Text spc, int64_t idir, int64_t index) {
   const int64_t mvdv = QORFVR.MVDV;
-  if (*IDIR < 1) {
+  if (idir < 1) {
     if (mvdv != 1 && mvdv != 2 && mvdv != 3) return;
     const Spec* s = find_spec(prb.ch(1), spc.ch(1));
     if (!s) {
       qor::fmt::Line(qor::msg::buffer_line(1))
           .a(" MVD Data Write Error: Index-")
-          .i(*INDEX, 5)
+          .i(index, 5)
           .a("   Undefined SPECIFICATION Type");
       qor::msg::send("STD,OUT");
       return;
@@ -124,7 +120,7 @@ extern "C" QOR_API void QOR_PRBSPC(char* TEXT,  // in or out: the display text
     return;
   }
   qor::FixedText<80> trimmed, upper;
-  QOR_LTRIM(trimmed.c, 80, TEXT, text.len());
+  QOR_LTRIM(trimmed.c, 80, text.data(), text.len());
   QOR_UPPER(upper.c, 80, trimmed.c, 80);
   for (const Word& w : kWords) {
     const CText start(w.start);
@@ -133,5 +129,20 @@ extern "C" QOR_API void QOR_PRBSPC(char* TEXT,  // in or out: the display text
     spc = CText(&w.spc, 1);
     return;
   }
-  illegal_text_box(text, *INDEX);
+  illegal_text_box(text, index);
+}
+
+}  // namespace
+
+extern "C" QOR_API void QOR_PRBSPC(char* TEXT,  // in or out: the display text
+                                   char* PRB, char* SPC,  // in or out: one letter each
+                                   const int64_t* IDIR,   // below 1: letters to text
+                                   const int64_t* INDEX,  // shown in messages
+                                   int64_t TEXT_len, int64_t PRB_len, int64_t SPC_len) noexcept {
+  // No status word: out of memory in a message leaves the outputs as they
+  // were, with the guard's line on unit 20.
+  qor::guard(
+      "QOR_PRBSPC",
+      [&] { prbspc(Text(TEXT, TEXT_len), Text(PRB, PRB_len), Text(SPC, SPC_len), *IDIR, *INDEX); },
+      [] {});
 }
