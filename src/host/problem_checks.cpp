@@ -31,6 +31,9 @@ void fixed_count_box(CText routine, int64_t nfix, int64_t dof, int width,
   fmt::Line(box.line()).a("  degrees of freedom (").i(dof, width).a(").");
   box.blank();
   for (const char* s : action) box.text(s);
+  box.text("  is less or equal to N-M (degrees of freedom) in ");
+  box.text("  the MVD data.  Note : Degrees of freedom that have");
+  box.text("  step bounds of ZERO are counted as fixed.");
   box.send("STD,OUT");
 }
 

@@ -45,9 +45,17 @@ msg::Box setup_error_box();
 
 // The box for more variables to be fixed than there are degrees of freedom:
 // "  <routine>.  The number of variables to be fixed for", the count and N-M
-// in `width` columns, then the action lines.
+// in `width` columns, then the routine's action lines and the three lines
+// both routines end their action with.
 void fixed_count_box(CText routine, int64_t nfix, int64_t dof, int width,
                      std::initializer_list<const char*> action);
+
+// What a check that ran out of memory leaves: IERR -1, and the lines of the
+// box it was composing freed unsent, so that they reach no later message.
+inline void fail_check(int64_t* ierr) noexcept {
+  *ierr = -1;
+  msg::clear();
+}
 
 }  // namespace qor::host
 

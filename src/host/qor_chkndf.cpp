@@ -97,10 +97,7 @@ void count_box(int64_t nfix, int64_t dof) {
   qor::host::fixed_count_box("CHKNDF", nfix, dof, 5,
                              {"  Action : Make sure the total number of CONST and",
                               "  and MEAS (for the parameter/reconcile case) or CONST",
-                              "  and PARAM (for the simulate/optimize case) variables",
-                              "  is less or equal to N-M (degrees of freedom) in ",
-                              "  the MVD data.  Note : Degrees of freedom that have",
-                              "  step bounds of ZERO are counted as fixed."});
+                              "  and PARAM (for the simulate/optimize case) variables"});
 }
 
 }  // namespace
@@ -131,5 +128,5 @@ extern "C" QOR_API void QOR_CHKNDF(const int64_t* N, const int64_t* M,
         }
         QORFIX.NODOF = (dof - QORFIX.NFIX == 0) ? 1 : 0;
       },
-      [&] { *IERR = -1; });
+      [&] { qor::host::fail_check(IERR); });
 }

@@ -140,9 +140,10 @@ extern "C" QOR_API void QOR_PRBSPC(char* TEXT,  // in or out: the display text
                                    const int64_t* INDEX,  // shown in messages
                                    int64_t TEXT_len, int64_t PRB_len, int64_t SPC_len) noexcept {
   // No status word: out of memory in a message leaves the outputs as they
-  // were, with the guard's line on unit 20.
+  // were, frees the lines of the message unsent, and gives the guard's line
+  // on unit 20.
   qor::guard(
       "QOR_PRBSPC",
       [&] { prbspc(Text(TEXT, TEXT_len), Text(PRB, PRB_len), Text(SPC, SPC_len), *IDIR, *INDEX); },
-      [] {});
+      [] { qor::msg::clear(); });
 }

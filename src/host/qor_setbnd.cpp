@@ -36,10 +36,7 @@ void count_box(int64_t nfix, int64_t dof) {
   qor::host::fixed_count_box("SETBND", nfix, dof, 6,
                              {"  Action : Make sure the total number of NEITHER and",
                               "  and OPTIMIZE (for the parameter case) or NEITHER",
-                              "  and PARAMETER (for the optimization case) variables",
-                              "  is less or equal to N-M (degrees of freedom) in ",
-                              "  the MVD data.  Note : Degrees of freedom that have",
-                              "  step bounds of ZERO are counted as fixed."});
+                              "  and PARAMETER (for the optimization case) variables"});
 }
 
 }  // namespace
@@ -90,5 +87,5 @@ extern "C" QOR_API void QOR_SETBND(const int64_t* N, const int64_t* M, const int
         for (int64_t i = 1; i <= nub; ++i)
           if (!fixed(iub(i))) take_place(iz, k, dof, iub(i), m + nlb + i);
       },
-      [&] { *IERR = -1; });
+      [&] { qor::host::fail_check(IERR); });
 }

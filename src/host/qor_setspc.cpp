@@ -93,5 +93,5 @@ extern "C" QOR_API void QOR_SETSPC(const int64_t* N, const int64_t* M,
         *IERR = -1;
         mismatch_box(*ICASE, count, dof);
       },
-      [&] { *IERR = -1; });
+      [&] { qor::host::fail_check(IERR); });
 }
