@@ -14,6 +14,7 @@
 #include "qor/uom.h"
 #include "qor/vartype.h"
 #include "support/alloc_fail.h"
+#include "support/armed_call.h"
 
 namespace {
 
@@ -60,18 +61,11 @@ TEST_F(SetupOutOfMemory, ACheckThatCannotComposeItsBoxFailsWithItsStatus) {
     int64_t k = 1;
     for (;; ++k) {
       int64_t ierr = 0;
-      bool fired = false;
       Problem p = c.problem, next = c.problem;
-      testing::internal::CaptureStderr();
-      {
-        qor::test::FailAllocation fail(k);
-        ierr = c.run(p);
-        fired = fail.fired();
-      }
-      const std::string err = testing::internal::GetCapturedStderr();
-      if (!fired) break;
+      const qor::test::Armed r = qor::test::run_armed(k, [&] { ierr = c.run(p); });
+      if (!r.fired) break;
       EXPECT_EQ(ierr, -1) << k;
-      EXPECT_EQ(err, std::string(c.routine) + ": out of memory\n") << k;
+      EXPECT_EQ(r.unit20, std::string(c.routine) + ": out of memory\n") << k;
       EXPECT_TRUE(buffer_is_free()) << k;
       lines(kOut);
       EXPECT_EQ(c.run(next), -1) << k;
