@@ -1,6 +1,8 @@
 // The host's parameter arrays: which option word each element reaches and
 // in which range, the dependent rows, the invalid-value texts, and the two
 // sizing factors.
+#include "host/host_parameters.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +14,6 @@
 
 #include "common/blocks.h"
 #include "host/host_fixture.h"
-#include "host/host_parameters.h"
 
 namespace {
 
@@ -62,24 +63,24 @@ TEST_F(HostParameters, EachIntegerElementReachesItsWordWithinItsRange) {
     int64_t* copy = nullptr;
   };
   const Row rows[] = {
-      {1, &QORPM3.MAXIT, 77, 0},           {2, &OPTCRP.ICREEP, 1, 2},
-      {4, &QORPM3.MINIT, 3, -2},           {5, &OPTSRM.ISTEP, 3, 4},
-      {6, &QORLSA.LSALG, 4, 5},            {7, &OPTQPC.LUSPED, 2, 0},
-      {8, &OPTAPX.IELIM, 1, 2},            {9, &QORCAS.JACSAV, 1, 2},
-      {10, &QORSCREEN.SCR, 0, 2},          {11, &QORPM3.NU1, 33, -2, &QORPM3.MP},
-      {12, &OPTQPC.MATRIX1, 7, -2},        {13, &QORHSL.LUWSF, 1, -2},
-      {14, &QORPM3.LA05FC, 0, -2},         {15, &QORHSL.PIVCOL, 4, -2},
-      {16, &OPTSCL.ISCFLG, 0, 2},          {18, &QORPRT.LUPRT, 1, 2},
-      {19, &QORQPP.JPRINT, 1, 2},          {20, &OPTADV.IADVCM, 5, 6},
-      {21, &OPTADV.ADVITR, 0, -2},         {25, &QORPM3.NU2, 9, -2, &QORPM3.KM},
-      {26, &OPTACT.IMIFH, 1, 2},           {27, &OPTACT.MIFATT, 0, -2},
-      {28, &QORPRT.LUSTRA, 2, 3},          {30, &QORHSL.MINBLK, 5, 0},
-      {31, &QORPRT.LUSING, 3, 4},          {32, &OPTACT.IDEPDG, 0, 3},
-      {33, &QORHSL.ITRMOD, 1, 2},          {34, &QORHSL.NTRFIX, 0, -2},
-      {35, &QORHSL.NTRRMP, 7, -2},         {36, &OPTACT.ISVSET, 1, 2},
-      {37, &OPTACT.ISETF, 1, 2},           {38, &OPTACT.IOPSET, 1, 2},
-      {39, &OPTACT.INFRPL, 2, 3},          {40, &QORHSL.ICNT10, 0, 2},
-      {41, &QORHSL.ICNT11, 0, 2},          {42, &QORFLTR.LFILTR, 1, 2},
+      {1, &QORPM3.MAXIT, 77, 0},    {2, &OPTCRP.ICREEP, 1, 2},
+      {4, &QORPM3.MINIT, 3, -2},    {5, &OPTSRM.ISTEP, 3, 4},
+      {6, &QORLSA.LSALG, 4, 5},     {7, &OPTQPC.LUSPED, 2, 0},
+      {8, &OPTAPX.IELIM, 1, 2},     {9, &QORCAS.JACSAV, 1, 2},
+      {10, &QORSCREEN.SCR, 0, 2},   {11, &QORPM3.NU1, 33, -2, &QORPM3.MP},
+      {12, &OPTQPC.MATRIX1, 7, -2}, {13, &QORHSL.LUWSF, 1, -2},
+      {14, &QORPM3.LA05FC, 0, -2},  {15, &QORHSL.PIVCOL, 4, -2},
+      {16, &OPTSCL.ISCFLG, 0, 2},   {18, &QORPRT.LUPRT, 1, 2},
+      {19, &QORQPP.JPRINT, 1, 2},   {20, &OPTADV.IADVCM, 5, 6},
+      {21, &OPTADV.ADVITR, 0, -2},  {25, &QORPM3.NU2, 9, -2, &QORPM3.KM},
+      {26, &OPTACT.IMIFH, 1, 2},    {27, &OPTACT.MIFATT, 0, -2},
+      {28, &QORPRT.LUSTRA, 2, 3},   {30, &QORHSL.MINBLK, 5, 0},
+      {31, &QORPRT.LUSING, 3, 4},   {32, &OPTACT.IDEPDG, 0, 3},
+      {33, &QORHSL.ITRMOD, 1, 2},   {34, &QORHSL.NTRFIX, 0, -2},
+      {35, &QORHSL.NTRRMP, 7, -2},  {36, &OPTACT.ISVSET, 1, 2},
+      {37, &OPTACT.ISETF, 1, 2},    {38, &OPTACT.IOPSET, 1, 2},
+      {39, &OPTACT.INFRPL, 2, 3},   {40, &QORHSL.ICNT10, 0, 2},
+      {41, &QORHSL.ICNT11, 0, 2},   {42, &QORFLTR.LFILTR, 1, 2},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("IPARM(" + std::to_string(row.element) + ")");
@@ -109,17 +110,28 @@ TEST_F(HostParameters, EachRealElementReachesItsWordWithinItsRange) {
     double accepted, refused;
   };
   const Row rows[] = {
-      {1, &OPTCNV.ACCRES, 1e-3, -0.5},   {2, &OPTCNV.ACCOBJ, 0.0, -1e-9},
-      {4, &OPTDRP.XPRM, 1e-12, 0.0},     {5, &QORPRT.LUATHR, 1.0, 0.9},
-      {6, &OPTADV.ADVOBJ, 2e-4, -1e-3},  {7, &OPTADV.ADVRES, 3e-4, -1e-3},
-      {8, &QORHES.HESVAL, 1e-9, 3.0},    {8, &QORHES.HESVAL, 2.0, 9e-10},
-      {9, &OPTQPC.SYSTOL, 1e-8, -1e-8},  {10, &OPTACT.TOLMIF, 0.25, -1.5},
-      {11, &QORHSL.DNSSW, 1.0, 1.5},     {12, &QORHSL.PIVTHR, 0.0, -0.1},
-      {13, &QORHSL.PIVZER, 0.5, 2.0},    {14, &QORHSL.TRSIZE, 1e-6, 9e-7},
-      {15, &QORFLTR.GAMMAT, 1.0, 1.01},  {16, &QORFLTR.GAMMAF, 0.3, -0.3},
-      {17, &QORFLTR.DELTA, 1e-6, 5e-7},  {18, &QORFLTR.STHETA, 1.0, 0.99},
-      {19, &QORFLTR.SPHI, 2.5, 0.5},     {20, &QORFLTR.ETAPHI, 0.5, 0.6},
-      {21, &QORFLTR.MAXVLN, 1e4, 0.0},   {22, &QORFLTR.MINVLN, 1e-6, 1e-7},
+      {1, &OPTCNV.ACCRES, 1e-3, -0.5},
+      {2, &OPTCNV.ACCOBJ, 0.0, -1e-9},
+      {4, &OPTDRP.XPRM, 1e-12, 0.0},
+      {5, &QORPRT.LUATHR, 1.0, 0.9},
+      {6, &OPTADV.ADVOBJ, 2e-4, -1e-3},
+      {7, &OPTADV.ADVRES, 3e-4, -1e-3},
+      {8, &QORHES.HESVAL, 1e-9, 3.0},
+      {8, &QORHES.HESVAL, 2.0, 9e-10},
+      {9, &OPTQPC.SYSTOL, 1e-8, -1e-8},
+      {10, &OPTACT.TOLMIF, 0.25, -1.5},
+      {11, &QORHSL.DNSSW, 1.0, 1.5},
+      {12, &QORHSL.PIVTHR, 0.0, -0.1},
+      {13, &QORHSL.PIVZER, 0.5, 2.0},
+      {14, &QORHSL.TRSIZE, 1e-6, 9e-7},
+      {15, &QORFLTR.GAMMAT, 1.0, 1.01},
+      {16, &QORFLTR.GAMMAF, 0.3, -0.3},
+      {17, &QORFLTR.DELTA, 1e-6, 5e-7},
+      {18, &QORFLTR.STHETA, 1.0, 0.99},
+      {19, &QORFLTR.SPHI, 2.5, 0.5},
+      {20, &QORFLTR.ETAPHI, 0.5, 0.6},
+      {21, &QORFLTR.MAXVLN, 1e4, 0.0},
+      {22, &QORFLTR.MINVLN, 1e-6, 1e-7},
       {5, &QORPRT.LUATHR, 3.0, -std::numeric_limits<double>::infinity()},
   };
   for (const Row& row : rows) {
@@ -175,10 +187,22 @@ TEST_F(HostParameters, DependentRowsAndInvalidValues) {
   };
   const Case cases[] = {
       {"iteration limit 0 is ignored", {{1, 0}}, {}, 0, &QORPM3.MAXIT, nullptr, 50, {}},
-      {"iteration limit at the limit", {{1, 99999999}}, {}, 0, &QORPM3.MAXIT, nullptr, 50,
+      {"iteration limit at the limit",
+       {{1, 99999999}},
+       {},
+       0,
+       &QORPM3.MAXIT,
+       nullptr,
+       50,
        kIntegerText},
-      {"iteration limit below the limit", {{1, 99999998}}, {}, 0, &QORPM3.MAXIT, nullptr,
-       99999998, {}},
+      {"iteration limit below the limit",
+       {{1, 99999998}},
+       {},
+       0,
+       &QORPM3.MAXIT,
+       nullptr,
+       99999998,
+       {}},
       {"creep on with 7 iterations", {{2, 1}, {3, 7}}, {}, 0, &OPTCRP.CITR, nullptr, 7, {}},
       {"creep off keeps the count", {{2, 0}, {3, 7}}, {}, 1, &OPTCRP.CITR, nullptr, 10, {}},
       {"bad creep mode, creep was off", {{2, 5}, {3, 9}}, {}, 0, &OPTCRP.CITR, nullptr, 10, {}},
@@ -187,10 +211,15 @@ TEST_F(HostParameters, DependentRowsAndInvalidValues) {
       {"line search sign 0", {{22, 0}, {23, 4}}, {}, 0, &OPTCRP.JSTEP, nullptr, 0, {}},
       {"line search sign 2 is ignored", {{22, 2}, {23, 4}}, {}, 0, &OPTCRP.JSTEP, nullptr, 3, {}},
       {"aggressive line search", {{22, 1}, {23, 3}}, {}, 0, &OPTCRP.JSTEP, nullptr, 3, {}},
-      {"negative count, negative sign", {{22, -1}, {23, -7}}, {}, 0, &OPTCRP.JSTEP, nullptr, 7,
-       {}},
-      {"invalid count counts as none", {{22, -1}, {23, 99999999}}, {}, 0, &OPTCRP.JSTEP, nullptr,
-       -5, kIntegerText},
+      {"negative count, negative sign", {{22, -1}, {23, -7}}, {}, 0, &OPTCRP.JSTEP, nullptr, 7, {}},
+      {"invalid count counts as none",
+       {{22, -1}, {23, 99999999}},
+       {},
+       0,
+       &OPTCRP.JSTEP,
+       nullptr,
+       -5,
+       kIntegerText},
       {"huge count", {{22, 1}, {23, 99999998}}, {}, 0, &OPTCRP.JSTEP, nullptr, 99999998, {}},
       {"QP iteration parameter 0", {{24, 0}}, {}, 0, nullptr, &OPTQPC.QPITPA, 10.0, {}},
       {"QP iteration parameter 11", {{24, 11}}, {}, 0, nullptr, &OPTQPC.QPITPA, 10.0, {}},
@@ -203,13 +232,31 @@ TEST_F(HostParameters, DependentRowsAndInvalidValues) {
       {"creep step, creep already on", {}, {{3, 0.5}}, 1, nullptr, &OPTCRP.STEP0, 0.5, {}},
       {"creep step 0", {{2, 1}}, {{3, 0.0}}, 0, nullptr, &OPTCRP.STEP0, 0.1, {}},
       {"NaN", {}, {{1, nan}}, 0, nullptr, &OPTCNV.ACCRES, 1e-6, kRealText},
-      {"two NaN", {}, {{1, nan}, {9, -nan}}, 0, nullptr, &OPTCNV.ACCRES, 1e-6,
+      {"two NaN",
+       {},
+       {{1, nan}, {9, -nan}},
+       0,
+       nullptr,
+       &OPTCNV.ACCRES,
+       1e-6,
        repeated(kRealText, 2)},
       {"1e34", {}, {{2, 1e34}}, 0, nullptr, &OPTCNV.ACCOBJ, 1e-6, kRealText},
       {"below 1e34", {}, {{2, 9.9e33}}, 0, nullptr, &OPTCNV.ACCOBJ, 9.9e33, {}},
-      {"infinity", {}, {{2, std::numeric_limits<double>::infinity()}}, 0, nullptr,
-       &OPTCNV.ACCOBJ, 1e-6, kRealText},
-      {"integer texts come first", {{5, 99999999}}, {{2, nan}}, 0, &OPTSRM.ISTEP, nullptr, 1,
+      {"infinity",
+       {},
+       {{2, std::numeric_limits<double>::infinity()}},
+       0,
+       nullptr,
+       &OPTCNV.ACCOBJ,
+       1e-6,
+       kRealText},
+      {"integer texts come first",
+       {{5, 99999999}},
+       {{2, nan}},
+       0,
+       &OPTSRM.ISTEP,
+       nullptr,
+       1,
        {kIntegerText[0], kIntegerText[1], kIntegerText[2], kRealText[0], kRealText[1],
         kRealText[2]}},
   };

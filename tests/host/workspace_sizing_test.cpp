@@ -2,6 +2,8 @@
 // factorisation library's own storage, the edge cases of the sizes, the
 // sizing entry's path and factors, and the host's sizing sequence in a
 // fresh directory (before and after the problem-parameter file).
+#include "host/workspace_sizing.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,7 +14,6 @@
 
 #include "common/blocks.h"
 #include "host/host_fixture.h"
-#include "host/workspace_sizing.h"
 #include "qor/host.h"
 #include "qor/ppd.h"
 #include "settings/settings_reader.h"
@@ -83,30 +84,50 @@ TEST_F(Sizing, WorkedExample) {
   };
   const Word words[] = {
       // RW: seven blocks of N+1, the multipliers, the SQP work array.
-      {"LXBASE", &QORPTR_block::LXBASE, 1},  {"LXLAST", &QORPTR_block::LXLAST, 5},
-      {"LSTEPB", &QORPTR_block::LSTEPB, 9},  {"LBL", &QORPTR_block::LBL, 13},
-      {"LBU", &QORPTR_block::LBU, 17},       {"LBLORG", &QORPTR_block::LBLORG, 21},
-      {"LBUORG", &QORPTR_block::LBUORG, 25}, {"LALAM", &QORPTR_block::LALAM, 29},
-      {"LWSQP", &QORPTR_block::LWSQP, 39},   {"MINLRW", &QORPTR_block::MINLRW, 582},
+      {"LXBASE", &QORPTR_block::LXBASE, 1},
+      {"LXLAST", &QORPTR_block::LXLAST, 5},
+      {"LSTEPB", &QORPTR_block::LSTEPB, 9},
+      {"LBL", &QORPTR_block::LBL, 13},
+      {"LBU", &QORPTR_block::LBU, 17},
+      {"LBLORG", &QORPTR_block::LBLORG, 21},
+      {"LBUORG", &QORPTR_block::LBUORG, 25},
+      {"LALAM", &QORPTR_block::LALAM, 29},
+      {"LWSQP", &QORPTR_block::LWSQP, 39},
+      {"MINLRW", &QORPTR_block::MINLRW, 582},
       // IW.
-      {"LIZ", &QORPTR_block::LIZ, 1},        {"LILB", &QORPTR_block::LILB, 5},
-      {"LIUB", &QORPTR_block::LIUB, 9},      {"LIRES1", &QORPTR_block::LIRES1, 13},
-      {"LIRES2", &QORPTR_block::LIRES2, 20}, {"LIRES3", &QORPTR_block::LIRES3, 23},
-      {"LICONN", &QORPTR_block::LICONN, 27}, {"LIRES4", &QORPTR_block::LIRES4, 27},
-      {"LIWSQP", &QORPTR_block::LIWSQP, 27}, {"MINLIW", &QORPTR_block::MINLIW, 451},
+      {"LIZ", &QORPTR_block::LIZ, 1},
+      {"LILB", &QORPTR_block::LILB, 5},
+      {"LIUB", &QORPTR_block::LIUB, 9},
+      {"LIRES1", &QORPTR_block::LIRES1, 13},
+      {"LIRES2", &QORPTR_block::LIRES2, 20},
+      {"LIRES3", &QORPTR_block::LIRES3, 23},
+      {"LICONN", &QORPTR_block::LICONN, 27},
+      {"LIRES4", &QORPTR_block::LIRES4, 27},
+      {"LIWSQP", &QORPTR_block::LIWSQP, 27},
+      {"MINLIW", &QORPTR_block::MINLIW, 451},
       // CW: BNDTYP, nine reserved blocks, the bound flags, the fixed flags.
-      {"LBTYP", &QORPTR_block::LBTYP, 1},    {"LPRB", &QORPTR_block::LPRB, 5},
-      {"LPOB", &QORPTR_block::LPOB, 9},      {"LOOB", &QORPTR_block::LOOB, 13},
-      {"LCRES1", &QORPTR_block::LCRES1, 17}, {"LPRT", &QORPTR_block::LPRT, 21},
-      {"LSPC", &QORPTR_block::LSPC, 25},     {"LCRES2", &QORPTR_block::LCRES2, 29},
-      {"LCRES3", &QORPTR_block::LCRES3, 33}, {"LCRES4", &QORPTR_block::LCRES4, 37},
-      {"LBFLG", &QORPTR_block::LBFLG, 41},   {"LFIXF", &QORPTR_block::LFIXF, 49},
+      {"LBTYP", &QORPTR_block::LBTYP, 1},
+      {"LPRB", &QORPTR_block::LPRB, 5},
+      {"LPOB", &QORPTR_block::LPOB, 9},
+      {"LOOB", &QORPTR_block::LOOB, 13},
+      {"LCRES1", &QORPTR_block::LCRES1, 17},
+      {"LPRT", &QORPTR_block::LPRT, 21},
+      {"LSPC", &QORPTR_block::LSPC, 25},
+      {"LCRES2", &QORPTR_block::LCRES2, 29},
+      {"LCRES3", &QORPTR_block::LCRES3, 33},
+      {"LCRES4", &QORPTR_block::LCRES4, 37},
+      {"LBFLG", &QORPTR_block::LBFLG, 41},
+      {"LFIXF", &QORPTR_block::LFIXF, 49},
       {"MINLCW", &QORPTR_block::MINLCW, 53},
       // A host's own layout is not touched.
-      {"LXVAL", &QORPTR_block::LXVAL, kHostLayout},   {"LXLB", &QORPTR_block::LXLB, kHostLayout},
-      {"LXUB", &QORPTR_block::LXUB, kHostLayout},     {"LCDS", &QORPTR_block::LCDS, kHostLayout},
-      {"LXDESC", &QORPTR_block::LXDESC, kHostLayout}, {"LXNAME", &QORPTR_block::LXNAME, kHostLayout},
-      {"RESV09", &QORPTR_block::RESV09, kHostLayout}, {"RESV48", &QORPTR_block::RESV48, kHostLayout},
+      {"LXVAL", &QORPTR_block::LXVAL, kHostLayout},
+      {"LXLB", &QORPTR_block::LXLB, kHostLayout},
+      {"LXUB", &QORPTR_block::LXUB, kHostLayout},
+      {"LCDS", &QORPTR_block::LCDS, kHostLayout},
+      {"LXDESC", &QORPTR_block::LXDESC, kHostLayout},
+      {"LXNAME", &QORPTR_block::LXNAME, kHostLayout},
+      {"RESV09", &QORPTR_block::RESV09, kHostLayout},
+      {"RESV48", &QORPTR_block::RESV48, kHostLayout},
   };
   for (const Word& w : words) EXPECT_EQ(QORPTR.*w.word, w.expect) << w.name;
 }
