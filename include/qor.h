@@ -30,5 +30,7 @@
 #include "qor/vartype.h"
 #include "qor/problem_setup.h"
 #include "qor/uom.h"
+#include "qor/host.h"
+#include "qor/host_routines.h"
 
 #endif

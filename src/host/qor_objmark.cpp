@@ -1,0 +1,10 @@
+// QOR_OBJMARK: the library's stopping version of a marker of the host that the
+// library never calls.  A host that offers it defines QOR_OBJMARK itself; this
+// file holds nothing else, so the host's definition replaces it in a static
+// link too.
+#include "host/stop_missing.h"
+#include "qor/host_routines.h"
+
+extern "C" QOR_API void QOR_OBJMARK(void) noexcept {
+  qor::host::stop_missing(qor::lit("QOR_OBJMARK"));
+}
