@@ -15,6 +15,7 @@
 #include "qor/host.h"
 #include "qor/symbols.h"
 #include "settings/settings_reader.h"
+#include "support/alloc_fail.h"
 
 namespace {
 
@@ -169,6 +170,36 @@ TEST_F(Tidy, AReportThatLostItsOutputIsNamed) {
       EXPECT_EQ(slurp(act), "active bounds\n");
     }
   }
+}
+
+// The sizing, the creep setter and the tidy-up take no memory of their own,
+// which is why they need no boundary guard: a failure to allocate cannot
+// arise in them.
+TEST_F(HostTest, SizingCreepSetterAndTidyUpAllocateNothing) {
+  int64_t n = 3, m = 2, nz = 5, liw = 0, lrw = 0, lcw = 0, value = 4;
+  const int64_t unused = 0;
+  const qor_test::Iparm iparm = qor_test::neutral_iparm();
+  QORUNT.OUT = 70;
+  QORUNT.ACT = 71;
+  bool allocated[3];
+  {
+    qor::test::FailAllocation fail(1);
+    QOR_ZVKSIZ(&n, &m, &nz, &unused, "TESTP", iparm.data(), &liw, &lrw, &lcw, 5);
+    allocated[0] = fail.fired();
+  }
+  {
+    qor::test::FailAllocation fail(1);
+    QOR_IPARM("CITR", &value, 4);
+    allocated[1] = fail.fired();
+  }
+  {
+    qor::test::FailAllocation fail(1);
+    QOR_TIDY();
+    allocated[2] = fail.fired();
+  }
+  EXPECT_FALSE(allocated[0]) << "QOR_ZVKSIZ";
+  EXPECT_FALSE(allocated[1]) << "QOR_IPARM";
+  EXPECT_FALSE(allocated[2]) << "QOR_TIDY";
 }
 
 }  // namespace
