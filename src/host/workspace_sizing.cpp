@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 
 #include "common/blocks.h"
@@ -94,86 +95,68 @@ void lu_lengths(const Counts& c, bool own_factor_storage, WorkspaceSizes& s, Len
   OPTP13.IA = s.ia;
 }
 
+using P = QORPTR_block;
+
+// A block of a partition: the QORPTR word that receives its position, and
+// its length.
+struct Block {
+  int64_t P::*word;
+  Len length;
+};
+
+// Lay the blocks out one after another from position 1, each position to
+// its word; the result is the position after the last block, the length
+// the workspace needs.
+Len lay_out(std::initializer_list<Block> blocks) {
+  Len next = 1;
+  for (const Block& b : blocks) {
+    QORPTR.*b.word = next.get();
+    next = next + b.length;
+  }
+  return next;
+}
+
 void real_partition(const Counts& c, bool own_factor_storage, Len la, Len ia, WorkspaceSizes& s) {
   const Len np1 = c.n + 1;
-  const Len lxbase = 1;
-  const Len lxlast = lxbase + np1;
-  const Len lstepb = lxlast + np1;
-  const Len lbl = lstepb + np1;
-  const Len lbu = lbl + (c.nlb + 1);
-  const Len lblorg = lbu + (c.nub + 1);
-  const Len lbuorg = lblorg + (c.nlb + 1);
-  const Len lalam = lbuorg + (c.nub + 1);
-  const Len lwsqp = lalam + c.ncon1;
-
   const Len mp = QORPM3.MP, km = QORPM3.KM;
   // The SQP part loses four of its N+1 blocks when the factors live outside.
   const Len rws = (own_factor_storage ? 6 : 10) * np1 + 5 * c.ncon1 + 2 * mp * (c.n + 2);
   const Len rwq = 10 * np1 + 3 * km * (c.idh + 1) + c.idh + la + ia;
   const Len lw = rws + rwq + 1;
-
-  QORPTR.LXBASE = lxbase.get();
-  QORPTR.LXLAST = lxlast.get();
-  QORPTR.LSTEPB = lstepb.get();
-  QORPTR.LBL = lbl.get();
-  QORPTR.LBU = lbu.get();
-  QORPTR.LBLORG = lblorg.get();
-  QORPTR.LBUORG = lbuorg.get();
-  QORPTR.LALAM = lalam.get();
-  QORPTR.LWSQP = lwsqp.get();
-  QORPTR.MINLRW = (lwsqp + lw).get();
   s.lw = lw.get();
+  const Len end = lay_out({
+      {&P::LXBASE, np1}, {&P::LXLAST, np1}, {&P::LSTEPB, np1}, {&P::LBL, c.nlb + 1},
+      {&P::LBU, c.nub + 1}, {&P::LBLORG, c.nlb + 1}, {&P::LBUORG, c.nub + 1}, {&P::LALAM, c.ncon1},
+      {&P::LWSQP, lw}
+  });
+  QORPTR.MINLRW = end.get();
 }
 
 void integer_partition(const Counts& c, bool own_factor_storage, Len la, Len ia,
                        WorkspaceSizes& s) {
   const Len np1 = c.n + 1;
-  const Len liz = 1;
-  const Len lilb = liz + np1;
-  const Len liub = lilb + (c.nlb + 1);
-  const Len lires1 = liub + (c.nub + 1);
-  const Len lires2 = lires1 + c.nz + c.m;
-  const Len lires3 = lires2 + c.m + 1;
-  const Len liconn = lires3 + np1;
-  const Len lires4 = liconn + 2 * c.nconn;
-  const Len liwsqp = lires4 + c.nconn;
-
   const Len km = QORPM3.KM;
   const Len iws = 3 * np1;
   const Len iwq =
       own_factor_storage ? 15 * np1 + km + 2 * la + 2 * ia : 31 * np1 + km + 2 * la + 2 * ia + 7;
   const Len liw = iwq + iws + 1;
-
-  QORPTR.LIZ = liz.get();
-  QORPTR.LILB = lilb.get();
-  QORPTR.LIUB = liub.get();
-  QORPTR.LIRES1 = lires1.get();
-  QORPTR.LIRES2 = lires2.get();
-  QORPTR.LIRES3 = lires3.get();
-  QORPTR.LICONN = liconn.get();
-  QORPTR.LIRES4 = lires4.get();
-  QORPTR.LIWSQP = liwsqp.get();
-  QORPTR.MINLIW = (liwsqp + liw).get();
   s.liw = liw.get();
+  const Len end = lay_out({
+      {&P::LIZ, np1}, {&P::LILB, c.nlb + 1}, {&P::LIUB, c.nub + 1}, {&P::LIRES1, c.nz + c.m},
+      {&P::LIRES2, c.m + 1}, {&P::LIRES3, np1}, {&P::LICONN, 2 * c.nconn}, {&P::LIRES4, c.nconn},
+      {&P::LIWSQP, liw}
+  });
+  QORPTR.MINLIW = end.get();
 }
 
 void character_partition(const Counts& c) {
   const Len np1 = c.n + 1;
-  int64_t* const reserved[] = {&QORPTR.LPRB,   &QORPTR.LPOB,   &QORPTR.LOOB,
-                               &QORPTR.LCRES1, &QORPTR.LPRT,   &QORPTR.LSPC,
-                               &QORPTR.LCRES2, &QORPTR.LCRES3, &QORPTR.LCRES4};
-  const Len lbtyp = 1;
-  Len next = lbtyp + np1;
-  for (int64_t* word : reserved) {
-    *word = next.get();
-    next = next + np1;
-  }
-  const Len lbflg = next;
-  const Len lfixf = lbflg + (c.nlb + 1) + (c.nub + 1);
-  QORPTR.LBTYP = lbtyp.get();
-  QORPTR.LBFLG = lbflg.get();
-  QORPTR.LFIXF = lfixf.get();
-  QORPTR.MINLCW = (lfixf + np1).get();
+  const Len end = lay_out({
+      {&P::LBTYP, np1}, {&P::LPRB, np1}, {&P::LPOB, np1}, {&P::LOOB, np1}, {&P::LCRES1, np1},
+      {&P::LPRT, np1}, {&P::LSPC, np1}, {&P::LCRES2, np1}, {&P::LCRES3, np1}, {&P::LCRES4, np1},
+      {&P::LBFLG, (c.nlb + 1) + (c.nub + 1)}, {&P::LFIXF, np1}
+  });
+  QORPTR.MINLCW = end.get();
 }
 
 }  // namespace

@@ -21,16 +21,7 @@
 #include <unistd.h>
 
 #include "qor.h"
-
-static int failures = 0;
-#define CHECK(cond, ...)                       \
-  do {                                         \
-    if (!(cond)) {                             \
-      fprintf(stderr, "FAILED: " __VA_ARGS__); \
-      fprintf(stderr, "\n");                   \
-      failures++;                              \
-    }                                          \
-  } while (0)
+#include "support/c_check.h"
 
 /* ---- the host's routines */
 
