@@ -86,8 +86,8 @@ TEST(Getdsc, WritesNoMoreThanFortyCharactersNorPastTheText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.len);
     std::string buf(50, '#');
-    GETDSC(&m, &nlb, &nub, one, one, xdesc.data(), edesc.data(), &icon, one, one, &ivar, buf.data(),
-           30, 65, c.len);
+    GETDSC(&m, &nlb, &nub, one, one, xdesc.data(), edesc.data(), &icon, one, one, &ivar,
+           buf.data(), 30, 65, c.len);
     EXPECT_EQ(buf, c.expect);
   }
 }

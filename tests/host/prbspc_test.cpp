@@ -34,21 +34,12 @@ TEST_F(Prbspc, LettersToText) {
     const char* expect;  // TEXT of 7 characters, preset to "#######"
   };
   const Case cases[] = {
-      {2, 'N', ' ', "Const  "},
-      {3, 'N', 'N', "Const  "},
-      {3, 'P', ' ', "Param  "},
-      {3, 'O', 'B', " Meas  "},
-      {3, 'B', 'O', " Calc  "},
-      {3, 'P', 'P', "Recon  "},
-      {3, 'O', 'O', "Optim  "},
-      {3, 'B', 'B', "  Dec  "},
-      {1, 'N', ' ', "Nei:   "},
-      {1, 'O', 'O', "Opt: O "},
-      {1, 'B', ' ', "Bth:   "},
-      {1, 'P', 'P', "Par: P "},
+      {2, 'N', ' ', "Const  "}, {3, 'N', 'N', "Const  "}, {3, 'P', ' ', "Param  "},
+      {3, 'O', 'B', " Meas  "}, {3, 'B', 'O', " Calc  "}, {3, 'P', 'P', "Recon  "},
+      {3, 'O', 'O', "Optim  "}, {3, 'B', 'B', "  Dec  "}, {1, 'N', ' ', "Nei:   "},
+      {1, 'O', 'O', "Opt: O "}, {1, 'B', ' ', "Bth:   "}, {1, 'P', 'P', "Par: P "},
       // MVDV outside 1..3: unchanged, no message.
-      {0, 'N', ' ', "#######"},
-      {4, 'B', 'B', "#######"},
+      {0, 'N', ' ', "#######"}, {4, 'B', 'B', "#######"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, c.prb) + c.spc + " MVDV " + std::to_string(c.mvdv));
@@ -80,17 +71,9 @@ TEST_F(Prbspc, TextToLetters) {
     std::string letters;  // PRB and SPC, preset to "##"
   };
   const Case cases[] = {
-      {"  calc", "B "},
-      {"Const", "N "},
-      {"meas", "O "},
-      {"Param", "P "},
-      {"Optim", "OO"},
-      {"recon", "PP"},
-      {"Dec", "BB"},
-      {"Bth: B ", "BB"},
-      {"Nei:   ", "N "},
-      {" o : p ", "OP"},
-      {"Par:   ", "P "},
+      {"  calc", "B "},   {"Const", "N "},  {"meas", "O "},  {"Param", "P "},
+      {"Optim", "OO"},    {"recon", "PP"},  {"Dec", "BB"},   {"Bth: B ", "BB"},
+      {"Nei:   ", "N "},  {" o : p ", "OP"}, {"Par:   ", "P "},
       // Long form whose letters match nothing: unchanged, no message.
       {"Q  : Z ", "##"},
   };
@@ -115,11 +98,11 @@ TEST_F(Prbspc, IllegalTextGivesTheBox) {
   EXPECT_EQ(spc, '#');
   const std::string b(15, ' ');
   Lines expect;
-  for (const char* s :
-       {"", "+---------------------- ERROR ----------------------+", "",
-        "  Variable with index number    12", "  has a specification type of \"Xyz\"",
-        "  which is illegal.", "", "  Action: Check QOR manual for value of specification",
-        "          type. ", "", "+---------------------------------------------------+"})
+  for (const char* s : {"", "+---------------------- ERROR ----------------------+", "",
+                        "  Variable with index number    12",
+                        "  has a specification type of \"Xyz\"", "  which is illegal.", "",
+                        "  Action: Check QOR manual for value of specification", "          type. ",
+                        "", "+---------------------------------------------------+"})
     expect.push_back(pad(*s ? b + s : ""));
   EXPECT_EQ(records(kStd), expect);
   EXPECT_EQ(records(kOut), expect);
