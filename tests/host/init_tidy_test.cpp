@@ -14,7 +14,7 @@
 #include "platform/units.h"
 #include "qor/host.h"
 #include "qor/symbols.h"
-#include "settings/settings_reader.h"
+#include "settings/settings_state.h"
 #include "support/alloc_fail.h"
 
 namespace {
@@ -26,11 +26,11 @@ class Initialisation : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    qor::settings::restart_first_read();  // as in a fresh process
+    qor::settings::reset_settings_state();  // as in a fresh process
     enter_test_directory();
   }
   void TearDown() override {
-    qor::settings::restart_first_read();
+    qor::settings::reset_settings_state();
     HostTest::TearDown();
   }
 };

@@ -16,7 +16,7 @@
 #include "host/host_fixture.h"
 #include "qor/host.h"
 #include "qor/ppd.h"
-#include "settings/settings_reader.h"
+#include "settings/settings_state.h"
 
 namespace {
 
@@ -275,7 +275,7 @@ TEST_F(Sizing, HostSequenceBeforeAndAfterTheProblemParameterFile) {
     for (const bool with_file : {false, true}) {
       SCOPED_TRACE(with_file ? "with a file" : "without a file");
       qor::host::reset_host_state();
-      qor::settings::restart_first_read();
+      qor::settings::reset_settings_state();
       QORLUW.LICN = 0;  // as at load
       const std::string problem = std::string(c.solution_case).substr(0, 3) + "PROB";
       std::filesystem::remove(path(problem + ".ppd"));
