@@ -32,5 +32,6 @@
 #include "qor/uom.h"
 #include "qor/host.h"
 #include "qor/host_routines.h"
+#include "qor/online.h"
 
 #endif
