@@ -17,6 +17,7 @@
 #include "host/online_fixture.h"
 #include "qor/console.h"
 #include "qor/online.h"
+#include "support/alloc_fail.h"
 
 namespace {
 
@@ -177,6 +178,38 @@ TEST_F(OnlineMessages, OffLineWakeUpPromptsInTheReportAndReadsTheConsole) {
   EXPECT_EQ(records(kOut), kWakeUp + Lines{kNotInteger});
   EXPECT_EQ(records(kStd), Lines{});
   EXPECT_EQ(next_input_line(), "0");
+}
+
+TEST_F(OnlineMessages, OutOfMemoryAtTheStatusPromptMeansStop) {
+  // An answer line long enough to be stored on the heap.  Whichever
+  // allocation fails, the answer is either read or taken as 0 (stop) with
+  // its line, and the next prompt reads the next answer.
+  const std::string answer = "1" + std::string(60, ' ') + "\n";
+  for (int64_t k = 1;; ++k) {
+    clear_records(kStd);
+    give_input(answer + answer);
+    int64_t istat = -7;
+    bool fired = false;
+    {
+      qor::test::FailAllocation fail(k);
+      WKPONL(nullptr, &istat);
+      fired = fail.fired();
+    }
+    SCOPED_TRACE(k);
+    if (!fired) {
+      EXPECT_GT(k, 1);
+      EXPECT_EQ(istat, 1);
+      break;
+    }
+    if (istat == 1) {
+      EXPECT_EQ(records(kStd), kWakeUp);
+    } else {
+      EXPECT_EQ(istat, 0);
+      EXPECT_EQ(records(kStd), kWakeUp + Lines{kNotInteger});
+    }
+    WKPONL(nullptr, &istat);
+    EXPECT_EQ(istat, 1);
+  }
 }
 
 // The end of the input at the STATUS prompt ends the process, as at every
