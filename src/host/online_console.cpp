@@ -90,7 +90,7 @@ void wake_up(CText channels, int64_t* istat) noexcept {
       msg::buffer_line(1) = lit(" The STATUS answer is not an integer: 0 (stop) is taken.");
       msg::send(channels);
       break;
-    case Answer::blank_line:  // read_status passes blank lines over
+    case Answer::blank_line:  // never: read_status passes blank lines over
     case Answer::end_of_input: end_of_input();
   }
 }

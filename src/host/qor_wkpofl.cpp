@@ -1,8 +1,8 @@
 // QOR_WKPOFL: the off-line wake-up notice.  The notice and the STATUS prompt
 // go to the solver report (OUT), not to the console, while the answer is
 // still read from the console: a run without an operator at the console
-// waits there without a prompt.  That is how the off-line form has always
-// behaved, and hosts are told so (qor/online.h).
+// waits there without a prompt.  The off-line form is meant so; hosts are
+// told in qor/online.h.
 #include <cstdint>
 
 #include "host/online_console.h"

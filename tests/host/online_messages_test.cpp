@@ -98,18 +98,16 @@ TEST_F(OnlineMessages, DispatchByWordAndMode) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE("\"" + k.msg + "\" in mode " + std::to_string(k.mode));
-    clear_records(kStd);
-    clear_records(kOut);
     g_scheduler = {};
     give_input("1\nnext\n");
     int64_t istat = -7;
     qormsg(k.msg, k.mode, &istat);
 
     const Lines none;
-    EXPECT_EQ(records(kStd), k.effect == hibernation       ? console_clear() + kHibernation
+    EXPECT_EQ(lines(kStd), k.effect == hibernation       ? console_clear() + kHibernation
                              : k.effect == wake_up_console ? kWakeUp
                                                            : none);
-    EXPECT_EQ(records(kOut), k.effect == wake_up_report ? kWakeUp : none);
+    EXPECT_EQ(lines(kOut), k.effect == wake_up_report ? kWakeUp : none);
     const bool reads = k.effect == hibernation || k.effect == wake_up_console ||
                        k.effect == wake_up_report;
     EXPECT_EQ(next_input_line(), reads ? "next" : "1");
@@ -130,7 +128,7 @@ TEST_F(OnlineMessages, HibernationEndsAtTheEndOfTheInputToo) {
   give_input("");
   SLPONL(nullptr, nullptr, nullptr);  // none of its arguments is read
   QOR_SLPOFL();
-  EXPECT_EQ(records(kStd), console_clear() + kHibernation + console_clear() + kHibernation);
+  EXPECT_EQ(lines(kStd), console_clear() + kHibernation + console_clear() + kHibernation);
 }
 
 TEST_F(OnlineMessages, TheStatusAnswerIsReadInFreeForm) {
@@ -160,12 +158,11 @@ TEST_F(OnlineMessages, TheStatusAnswerIsReadInFreeForm) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    clear_records(kStd);
     give_input(k.input);
     int64_t istat = -7;
     WKPONL(nullptr, &istat);
     EXPECT_EQ(istat, k.istat);
-    EXPECT_EQ(records(kStd), k.note ? kWakeUp + Lines{kNotInteger} : kWakeUp);
+    EXPECT_EQ(lines(kStd), k.note ? kWakeUp + Lines{kNotInteger} : kWakeUp);
     EXPECT_EQ(next_input_line(), k.unread);
   }
 }
@@ -175,8 +172,8 @@ TEST_F(OnlineMessages, OffLineWakeUpPromptsInTheReportAndReadsTheConsole) {
   int64_t istat = -7;
   QOR_WKPOFL(nullptr, &istat);
   EXPECT_EQ(istat, 0);
-  EXPECT_EQ(records(kOut), kWakeUp + Lines{kNotInteger});
-  EXPECT_EQ(records(kStd), Lines{});
+  EXPECT_EQ(lines(kOut), kWakeUp + Lines{kNotInteger});
+  EXPECT_EQ(lines(kStd), Lines{});
   EXPECT_EQ(next_input_line(), "0");
 }
 
@@ -186,7 +183,6 @@ TEST_F(OnlineMessages, OutOfMemoryAtTheStatusPromptMeansStop) {
   // its line, and the next prompt reads the next answer.
   const std::string answer = "1" + std::string(60, ' ') + "\n";
   for (int64_t k = 1;; ++k) {
-    clear_records(kStd);
     give_input(answer + answer);
     int64_t istat = -7;
     bool fired = false;
@@ -202,10 +198,10 @@ TEST_F(OnlineMessages, OutOfMemoryAtTheStatusPromptMeansStop) {
       break;
     }
     if (istat == 1) {
-      EXPECT_EQ(records(kStd), kWakeUp);
+      EXPECT_EQ(lines(kStd), kWakeUp);
     } else {
       EXPECT_EQ(istat, 0);
-      EXPECT_EQ(records(kStd), kWakeUp + Lines{kNotInteger});
+      EXPECT_EQ(lines(kStd), kWakeUp + Lines{kNotInteger});
     }
     WKPONL(nullptr, &istat);
     EXPECT_EQ(istat, 1);
@@ -227,8 +223,6 @@ TEST_F(OnlineMessages, EndOfInputAtTheStatusPromptStopsTheProcess) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    clear_records(kStd);
-    clear_records(kOut);
     give_input(k.input);
     qor::io::flush_all();
     EXPECT_EXIT(
@@ -238,19 +232,19 @@ TEST_F(OnlineMessages, EndOfInputAtTheStatusPromptStopsTheProcess) {
           std::exit(0);
         },
         [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; }, "");
-    EXPECT_EQ(records(kStd), k.console);
-    EXPECT_EQ(records(kOut), k.report);
+    EXPECT_EQ(lines(kStd), k.console);
+    EXPECT_EQ(lines(kOut), k.report);
   }
 }
 
 TEST_F(OnlineMessages, TheConsoleClearRunsNoOtherProgram) {
   // Programs named as the clear command of another system, first on the
   // search path: each leaves a mark when it runs.
-  const fs::path bin = outside("bin");
-  const fs::path mark = outside("ran");
+  const fs::path bin = path("bin");
+  const fs::path mark = path("ran");
   fs::create_directory(bin);
-  for (const char* name : {"CLS", "cls", "clear", "tput"}) {
-    write_file(bin / name, "#!/bin/sh\necho \"$0\" >> '" + mark.string() + "'\n");
+  for (const std::string name : {"CLS", "cls", "clear", "tput"}) {
+    write_file("bin/" + name, "#!/bin/sh\necho \"$0\" >> '" + mark.string() + "'\n");
     fs::permissions(bin / name, fs::perms::owner_all);
   }
   const char* old_path = std::getenv("PATH");

@@ -55,15 +55,16 @@ class Qorcom : public qor_test::OnlineTest {
   int64_t qorcom() { return QORCOM(&info_); }
   Words now() const { return words(info_); }
   fs::path message_file() const { return in_cwd("qor.msg"); }
+  void write_message_file(const std::string& content) { write_file("cwd/qor.msg", content); }
 
   // A file that unit MCD holds when QORCOM is called: it must survive.
   fs::path connect_mcd_to_victim() {
-    const fs::path victim = outside("victim.dat");
-    write_file(victim, "precious\n");
+    write_file("victim.dat", "precious\n");
+    const fs::path victim = path("victim.dat");
     qor::io::OpenSpec spec;
     const std::string name = victim.string();
     spec.name = name;
-    EXPECT_EQ(qor::io::open(kMcd, spec), 0);
+    EXPECT_EQ(qor::io::open(QORUNT.MCD, spec), 0);
     return victim;
   }
 
@@ -95,11 +96,11 @@ TEST_F(Qorcom, TheFirstLineIsReadTheFileDeletedAndTheCommandApplied) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     reset_words();
-    write_file(message_file(), k.content);
+    write_message_file(k.content);
     EXPECT_EQ(qorcom(), k.result);
     EXPECT_EQ(now(), k.after);
     EXPECT_FALSE(fs::exists(message_file()));
-    EXPECT_FALSE(qor::io::is_open(kMcd));
+    EXPECT_FALSE(qor::io::is_open(QORUNT.MCD));
     // Consumed: the command acts once.
     EXPECT_EQ(qorcom(), 0);
     EXPECT_EQ(now(), k.after);
@@ -109,12 +110,12 @@ TEST_F(Qorcom, TheFirstLineIsReadTheFileDeletedAndTheCommandApplied) {
 TEST_F(Qorcom, NoFileChangesNothing) {
   EXPECT_EQ(qorcom(), 0);
   EXPECT_EQ(now(), kBefore);
-  EXPECT_FALSE(qor::io::is_open(kMcd));
+  EXPECT_FALSE(qor::io::is_open(QORUNT.MCD));
 }
 
 TEST_F(Qorcom, ADirectoryNamedQorMsgIsLeftAloneAndMcdKeepsItsFile) {
   fs::create_directory(message_file());
-  write_file(message_file() / "ABORT", "ABORT\n");
+  write_file("cwd/qor.msg/ABORT", "ABORT\n");
   const fs::path victim = connect_mcd_to_victim();
 
   EXPECT_EQ(qorcom(), 0);
@@ -122,13 +123,13 @@ TEST_F(Qorcom, ADirectoryNamedQorMsgIsLeftAloneAndMcdKeepsItsFile) {
   EXPECT_TRUE(fs::is_directory(message_file()));
   EXPECT_TRUE(fs::exists(message_file() / "ABORT"));
   EXPECT_TRUE(fs::exists(victim));
-  EXPECT_TRUE(qor::io::is_open(kMcd));
+  EXPECT_TRUE(qor::io::is_open(QORUNT.MCD));
 }
 
 TEST_F(Qorcom, AQorMsgThatCannotBeOpenedIsNotDeletedNorIsTheFileMcdHeld) {
   // qor.msg is held by another unit, so the open on MCD is refused while
   // MCD keeps the file it held: a close with delete would remove that file.
-  write_file(message_file(), "ABORT\n");
+  write_message_file("ABORT\n");
   qor::io::OpenSpec spec;
   const std::string name = message_file().string();
   spec.name = name;
@@ -152,7 +153,7 @@ TEST_F(Qorcom, AQorMsgThatCannotBeOpenedIsNotDeletedNorIsTheFileMcdHeld) {
 TEST_F(Qorcom, AQorMsgThatMayNotBeReadIsLeftAlone) {
   // Run by an unprivileged user (root reads any file), in a child: the file
   // may be written but not read, in a directory the child may write.
-  write_file(message_file(), "ABORT\n");
+  write_message_file("ABORT\n");
   fs::permissions(message_file(), fs::perms::owner_write | fs::perms::group_write |
                                       fs::perms::others_write);
   fs::permissions(cwd(), fs::perms::all);
@@ -188,7 +189,7 @@ TEST_F(Qorcom, OutOfMemoryLeavesTheCommandForTheNextCall) {
   // iteration; MCD is never left open.
   for (int64_t k = 1;; ++k) {
     reset_words();
-    write_file(message_file(), "CLOSE\n");
+    write_message_file("CLOSE\n");
     int64_t result = -1;
     bool fired = false;
     {
@@ -202,7 +203,7 @@ TEST_F(Qorcom, OutOfMemoryLeavesTheCommandForTheNextCall) {
     }
     SCOPED_TRACE(k);
     const bool kept = fs::exists(message_file());
-    EXPECT_FALSE(qor::io::is_open(kMcd));
+    EXPECT_FALSE(qor::io::is_open(QORUNT.MCD));
     if (result == 2) {
       EXPECT_EQ(now(), kClosed);
       EXPECT_FALSE(kept);
