@@ -17,7 +17,7 @@
 #include "host/online_fixture.h"
 #include "qor/console.h"
 #include "qor/online.h"
-#include "support/alloc_fail.h"
+#include "support/armed_call.h"
 
 namespace {
 
@@ -185,14 +185,9 @@ TEST_F(OnlineMessages, OutOfMemoryAtTheStatusPromptMeansStop) {
   for (int64_t k = 1;; ++k) {
     give_input(answer + answer);
     int64_t istat = -7;
-    bool fired = false;
-    {
-      qor::test::FailAllocation fail(k);
-      WKPONL(nullptr, &istat);
-      fired = fail.fired();
-    }
+    const qor::test::Armed r = qor::test::run_armed(k, [&] { WKPONL(nullptr, &istat); });
     SCOPED_TRACE(k);
-    if (!fired) {
+    if (!r.fired) {
       EXPECT_GT(k, 1);
       EXPECT_EQ(istat, 1);
       break;

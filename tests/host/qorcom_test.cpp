@@ -11,7 +11,7 @@
 
 #include "host/online_fixture.h"
 #include "qor/online.h"
-#include "support/alloc_fail.h"
+#include "support/armed_call.h"
 
 namespace {
 
@@ -191,13 +191,8 @@ TEST_F(Qorcom, OutOfMemoryLeavesTheCommandForTheNextCall) {
     reset_words();
     write_message_file("CLOSE\n");
     int64_t result = -1;
-    bool fired = false;
-    {
-      qor::test::FailAllocation fail(k);
-      result = qorcom();
-      fired = fail.fired();
-    }
-    if (!fired) {
+    const qor::test::Armed r = qor::test::run_armed(k, [&] { result = qorcom(); });
+    if (!r.fired) {
       EXPECT_EQ(result, 2);
       break;
     }
