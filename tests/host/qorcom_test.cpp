@@ -49,11 +49,8 @@ class Qorcom : public qor_test::OnlineTest {
     OPTCRP.CITR = kBefore.citr;
     info_ = kBefore.info;
   }
-  static Words words(int64_t info) {
-    return {OPTQPC.QPITPA, OPTCNV.ACCOBJ, OPTCRP.ICREEP, OPTCRP.CITR, info};
-  }
   int64_t qorcom() { return QORCOM(&info_); }
-  Words now() const { return words(info_); }
+  Words now() const { return {OPTQPC.QPITPA, OPTCNV.ACCOBJ, OPTCRP.ICREEP, OPTCRP.CITR, info_}; }
   fs::path message_file() const { return in_cwd("qor.msg"); }
   void write_message_file(const std::string& content) { write_file("cwd/qor.msg", content); }
 
