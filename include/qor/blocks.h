@@ -185,6 +185,20 @@ typedef struct {
 } QORPTR_block;
 QOR_API extern QORPTR_block QORPTR;
 
+/* Data block of the sparse-matrix layer: LU print, dump, strategy,
+ * workspace and singularity words.  Word 6 is not used by the library. */
+typedef struct {
+  int64_t LUPRT;  /* LU statistics print: 1 print */
+  int64_t LUDUMP; /* matrix dump: 0 none, 1 text dump, 2 binary dump */
+  int64_t LUSTRA; /* LU analysis strategy 0..2 */
+  int64_t LUWUSE; /* workspace of the last full factorisation */
+  double LUATHR;  /* LU analysis threshold parameter */
+  int64_t WORD6;
+  int64_t LUSING; /* singularity handling level */
+  int64_t LUSNGF; /* rank-deficiency flag of the last factorisation (logical) */
+} QORPRT_block;
+QOR_API extern QORPRT_block QORPRT;
+
 QOR_EXTERN_C_END
 
 /* The host sees each block by position: check sizes and offsets. */
@@ -280,6 +294,15 @@ QOR_WORD_AT(QORPTR_block, LBLORG, 43);
 QOR_WORD_AT(QORPTR_block, MINLRW, 45);
 QOR_WORD_AT(QORPTR_block, MINLCW, 47);
 QOR_WORD_AT(QORPTR_block, RESV48, 48);
+
+QOR_BLOCK_ASSERT(sizeof(QORPRT_block) == 8 * 8, "QORPRT size");
+QOR_WORD_AT(QORPRT_block, LUPRT, 1);
+QOR_WORD_AT(QORPRT_block, LUDUMP, 2);
+QOR_WORD_AT(QORPRT_block, LUSTRA, 3);
+QOR_WORD_AT(QORPRT_block, LUWUSE, 4);
+QOR_WORD_AT(QORPRT_block, LUATHR, 5);
+QOR_WORD_AT(QORPRT_block, LUSING, 7);
+QOR_WORD_AT(QORPRT_block, LUSNGF, 8);
 
 #undef QOR_WORD_AT
 #undef QOR_BLOCK_ASSERT

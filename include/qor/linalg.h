@@ -9,8 +9,10 @@
  *   IW05(NQP,k)  entry counts of rows (1) and columns (2), the rows (3) and
  *                columns (4) of the pivot sequence; LSOLVA needs k = 8
  *   W05(NQP)     work vector
- * The state words (drop tolerance SMLPIV, message unit LP, LENL, LENU, NCP,
- * LROW, LCOL) live in the library's block LSOLVD.
+ * Between calls the library keeps a few words of its own that belong to the
+ * factors last made or updated (the drop tolerance, the unit of its
+ * messages, the lengths of the lower part and of U, the compression count,
+ * the ends of the two files); a host neither reads nor sets them.
  *
  * G is the status of the factors: not negative on success (the largest
  * magnitude met), -1 to -5 and -7 from LSOLVA, -6 (singular) and -7 (storage

@@ -5,8 +5,9 @@
  * the caller's A, IRN and KEEP (10*N+7 words); W and IW are scratch.
  * MC21AD: maximum transversal of a row-wise pattern.  MC20AD: sort entries
  * into groups by a key.  The sizing calls and USESPEXE (0: the layer keeps
- * no storage of its own).  Statuses are listed in
- * src/platform/sparse/DESIGN.md.
+ * no storage of its own).  INFO(1) is 0 on success and -1 when M or N is
+ * below 1, M is not N, or NE is below 0; the other values are given with
+ * each routine.
  */
 #ifndef QOR_SPARSE_H
 #define QOR_SPARSE_H
@@ -19,7 +20,10 @@ QOR_EXTERN_C_BEGIN
 QOR_API void MA48ID(double* CNTL, int64_t* ICNTL) QOR_NOEXCEPT;
 
 /* Analysis of the NE triplets (IRN(e), JCN(e)) of an M by N matrix (M = N).
- * A, IRN, JCN have LA entries; IW is not used; INFO(20), RINFO(1). */
+ * A, IRN, JCN have LA entries; IW is not used; INFO(20), RINFO(1).
+ * INFO(1): 2 structurally singular (INFO(10) the structural rank); 1
+ * entries out of range (INFO(12)) or duplicated (INFO(11)), nothing
+ * analysed; -3 LA below 2*NE. */
 QOR_API void MA48ADI(const int64_t* M, const int64_t* N, const int64_t* NE, const int64_t* JOB,
                      const int64_t* LA, const double* A, int64_t* IRN, const int64_t* JCN,
                      int64_t* KEEP, const double* CNTL, const int64_t* ICNTL, int64_t* IW,
@@ -27,7 +31,12 @@ QOR_API void MA48ADI(const int64_t* M, const int64_t* N, const int64_t* NE, cons
 
 /* Factorisation of the values A(1..NE) in the pattern of the last analysis
  * (IRN and KEEP).  JOB 1 normal, 2 fast (set to 1 when the fast path gives
- * way).  JCN, W and IW are not used. */
+ * way).  JCN, W and IW are not used.
+ * INFO(1): 2 rank deficient (INFO(5) the rank); 3 rank deficient and
+ * structurally singular; -3 LA too small (INFO(4) the LA needed); -33 the
+ * LA needed exceeds NINT(LUATHR*LUWUSE) of QORPRT while LUWUSE and that
+ * product are positive; -10 no valid analysis in KEEP and IRN for this N,
+ * NE and LA.  After a failure KEEP holds the analysis but no factors. */
 QOR_API void MA48BDI(const int64_t* M, const int64_t* N, const int64_t* NE, int64_t* JOB,
                      const int64_t* LA, double* A, int64_t* IRN, const int64_t* JCN,
                      int64_t* KEEP, const double* CNTL, const int64_t* ICNTL, double* W,
@@ -35,7 +44,8 @@ QOR_API void MA48BDI(const int64_t* M, const int64_t* N, const int64_t* NE, int6
 
 /* Solve A x = RHS, or A^T x = RHS when TRANS is true (logical), into X.
  * JOB 2 adds one step of iterative refinement and writes the two backward
- * errors into ERROR(1..2).  W and IW are not used. */
+ * errors into ERROR(1..2).  W and IW are not used.
+ * INFO(1): -10 no valid factors for this N in KEEP, IRN and LA. */
 QOR_API void MA48CDI(const int64_t* M, const int64_t* N, const int64_t* TRANS, const int64_t* JOB,
                      const int64_t* LA, const double* A, const int64_t* IRN, const int64_t* KEEP,
                      const double* CNTL, const int64_t* ICNTL, const double* RHS, double* X,

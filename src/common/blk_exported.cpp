@@ -17,3 +17,4 @@ QOR_API constinit QORHSL_block QORHSL{};
 QOR_API constinit QORPM3_block QORPM3{};
 QOR_API constinit OPTP13_block OPTP13{};
 QOR_API constinit QORPTR_block QORPTR{};
+QOR_API constinit QORPRT_block QORPRT{};

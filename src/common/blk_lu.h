@@ -1,32 +1,12 @@
-// Blocks of the sparse linear algebra: the data block of the sparse-matrix
-// library, the LU lengths, the state of the LA05-type update factors and
-// the statistics of the last QP.
+// Blocks of the sparse linear algebra: the LU lengths, the state of the
+// LA05-type update factors and the statistics of the last QP.  QORPRT, the
+// data block of the sparse-matrix layer, is exported: see qor/blocks.h.
 #ifndef QOR_COMMON_BLK_LU_H
 #define QOR_COMMON_BLK_LU_H
 
-#include <cstddef>
 #include <cstdint>
 
-#include "qor/qor_api.h"
-
-// Data block of the sparse-matrix library (eight words; a host reads it by
-// position).  Word 6 is not used by this library; it is kept as 8 bytes.
-struct QORPRT_block {
-  int64_t LUPRT;   // LU Statistics Print
-  int64_t LUDUMP;  // Dump Matrix: 0 none, 1 text dump, 2 binary dump
-  int64_t LUSTRA;  // LU Analysis Strategy 0..2
-  int64_t LUWUSE;  // workspace of the last full factorisation
-  double LUATHR;   // LU Analysis Threshold Parameter
-  int64_t WORD6;
-  int64_t LUSING;  // Singularity Handling Level
-  int64_t LUSNGF;  // rank-deficiency flag of the last factorisation (logical)
-};
-extern "C" QOR_API QORPRT_block QORPRT;
-
-static_assert(sizeof(QORPRT_block) == 8 * 8);
-static_assert(offsetof(QORPRT_block, LUSTRA) == 2 * 8);
-static_assert(offsetof(QORPRT_block, LUATHR) == 4 * 8);
-static_assert(offsetof(QORPRT_block, LUSNGF) == 7 * 8);
+#include "qor/blocks.h"
 
 // LU factorisation work length from the problem-parameter file, and the
 // largest LENL+LENU of the update factors seen in the current QP.

@@ -6,7 +6,7 @@
 // beyond the table (or below 0) is read as 0, and nothing is written.
 #include <cstdint>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/views.h"
 #include "qor/problem_setup.h"
 

@@ -17,7 +17,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "host/feasibility_slacks.h"
 #include "platform/edit.h"
 #include "platform/ftext.h"

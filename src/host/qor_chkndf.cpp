@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "host/problem_checks.h"
 #include "platform/boundary.h"
 #include "platform/edit.h"

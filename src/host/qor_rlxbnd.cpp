@@ -8,7 +8,7 @@
 // source gives it again (the host is told so in qor/problem_setup.h).
 #include <cstdint>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/ftext.h"
 #include "platform/views.h"
 #include "qor/problem_setup.h"

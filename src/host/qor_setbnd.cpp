@@ -11,7 +11,7 @@
 // degrees of freedom, all active.
 #include <cstdint>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "host/problem_checks.h"
 #include "platform/boundary.h"
 #include "platform/views.h"

@@ -7,7 +7,7 @@
 // says so when the solve starts), giving 0.
 #include <cstdint>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "host/feasibility_slacks.h"
 #include "platform/views.h"
 #include "qor/problem_setup.h"

@@ -9,7 +9,7 @@
 // to close.
 #include <cstdint>
 
-#include "linalg/basis_solve.h"
+#include "linalg/basis_shared.h"
 #include "platform/views.h"
 #include "qor/basis_solve.h"
 #include "runtime/message.h"

@@ -32,11 +32,11 @@
 #include <new>
 #include <vector>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/boundary.h"
 #include "platform/edit.h"
 #include "platform/ftext.h"
-#include "platform/hostutil.h"
+#include "platform/host_services.h"
 #include "platform/views.h"
 #include "qor/basis.h"
 #include "qor/hostutil.h"

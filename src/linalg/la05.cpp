@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/ftext.h"
 #include "platform/units.h"
 #include "qor/symbols.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "linalg/basis_solve.h"
+#include "linalg/basis_shared.h"
 #include "platform/boundary.h"
 #include "platform/edit.h"
 #include "platform/views.h"

@@ -23,7 +23,7 @@
 #include <cmath>
 #include <string>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "linalg/la05.h"
 #include "platform/boundary.h"
 #include "platform/edit.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/edit.h"
 #include "platform/ftext.h"
 #include "platform/units.h"

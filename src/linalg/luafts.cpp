@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "linalg/lu_dumps.h"
 #include "linalg/linalg_state.h"
 #include "platform/boundary.h"

@@ -24,7 +24,7 @@
 // a partial file removed).
 #include <cstdint>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/boundary.h"
 #include "platform/edit.h"
 #include "platform/ftext.h"
@@ -33,7 +33,7 @@
 #include "qor/basis.h"
 #include "qor/files.h"
 #include "runtime/message.h"
-#include "runtime/strings.h"
+#include "runtime/string_ops.h"
 
 namespace {
 

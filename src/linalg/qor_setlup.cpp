@@ -8,7 +8,7 @@
 // switches.
 #include <cstdint>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/views.h"
 #include "qor/basis.h"
 #include "qor/sparse.h"

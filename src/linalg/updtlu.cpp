@@ -26,8 +26,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/blocks.h"
-#include "linalg/basis_solve.h"
+#include "common/data_blocks.h"
+#include "linalg/basis_shared.h"
 #include "platform/boundary.h"
 #include "platform/edit.h"
 #include "platform/ftext.h"

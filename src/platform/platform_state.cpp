@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/hostutil.h"
+#include "platform/host_services.h"
 #include "platform/units.h"
 #include "qor/hostutil.h"
 

@@ -61,7 +61,7 @@ std::string resolve_components(const std::string& s) {
   std::string out;
   size_t i = 0;
   if (!s.empty() && s[0] == '/') {
-    out = "/";
+    out.push_back('/');
     i = 1;
   }
   bool matching = true;

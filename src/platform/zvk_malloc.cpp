@@ -29,7 +29,7 @@
 #include "platform/boundary.h"
 #include "platform/edit.h"
 #include "platform/ftext.h"
-#include "platform/hostutil.h"
+#include "platform/host_services.h"
 #include "platform/platform_state.h"
 #include "platform/units.h"
 #include "qor/hostutil.h"

@@ -11,7 +11,7 @@
 
 #include "platform/boundary.h"
 #include "platform/ftext.h"
-#include "platform/hostutil.h"
+#include "platform/host_services.h"
 #include "platform/platform_state.h"
 #include "platform/units.h"
 #include "qor/hostutil.h"

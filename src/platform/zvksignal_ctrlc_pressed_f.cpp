@@ -10,7 +10,7 @@
 #include <csignal>
 #include <cstdint>
 
-#include "platform/hostutil.h"
+#include "platform/host_services.h"
 #include "platform/platform_state.h"
 #include "qor/hostutil.h"
 

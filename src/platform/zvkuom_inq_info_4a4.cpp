@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "platform/ftext.h"
-#include "platform/hostutil.h"
+#include "platform/host_services.h"
 #include "platform/platform_state.h"
 #include "qor/hostutil.h"
 

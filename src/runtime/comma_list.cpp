@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "common/parse.h"
+#include "common/field_parse.h"
 #include "platform/ftext.h"
 #include "platform/units.h"
 #include "runtime/parse_box.h"
-#include "runtime/strings.h"
+#include "runtime/string_ops.h"
 
 namespace qor::parse {
 

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "common/parse.h"
+#include "common/field_parse.h"
 #include "platform/boundary.h"
 #include "platform/ftext.h"
 

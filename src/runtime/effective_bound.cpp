@@ -20,7 +20,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/ftext.h"
 #include "platform/views.h"
 #include "qor/uom.h"

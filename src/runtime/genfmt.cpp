@@ -8,7 +8,7 @@
 #include "platform/ftext.h"
 #include "qor/console.h"
 #include "qor/symbols.h"
-#include "runtime/strings.h"
+#include "runtime/string_ops.h"
 
 extern "C" QOR_API void GENFMT(char* FMT,     // in/out: the layout
                                int64_t* LEN,  // out: its used length

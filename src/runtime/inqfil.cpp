@@ -10,8 +10,8 @@
 #include "platform/ftext.h"
 #include "platform/units.h"
 #include "platform/views.h"
-#include "runtime/files.h"
-#include "runtime/strings.h"
+#include "runtime/file_layer.h"
+#include "runtime/string_ops.h"
 
 extern "C" QOR_API void INQFIL(const int64_t* IUNIT,  // in: the unit (IMODE 2)
                                const char* FNAME,     // in: file name, 80 characters (IMODE 1)

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/edit.h"
 #include "platform/ftext.h"
 #include "platform/units.h"

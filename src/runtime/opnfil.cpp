@@ -14,8 +14,8 @@
 #include "platform/ftext.h"
 #include "platform/units.h"
 #include "qor/symbols.h"
-#include "runtime/files.h"
-#include "runtime/strings.h"
+#include "runtime/file_layer.h"
+#include "runtime/string_ops.h"
 
 namespace qor {
 

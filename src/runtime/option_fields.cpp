@@ -6,7 +6,7 @@
 
 #include "platform/ftext.h"
 #include "qor/parse.h"
-#include "runtime/strings.h"
+#include "runtime/string_ops.h"
 
 namespace qor {
 namespace {

@@ -17,7 +17,7 @@
 #include "platform/ftext.h"
 #include "qor/files.h"
 #include "runtime/message.h"
-#include "runtime/strings.h"
+#include "runtime/string_ops.h"
 
 namespace qor::parse {
 

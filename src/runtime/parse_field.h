@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "common/parse.h"
+#include "common/field_parse.h"
 #include "platform/ftext.h"
 
 namespace qor::parse {

@@ -22,7 +22,7 @@
 #include "platform/units.h"
 #include "qor/console.h"
 #include "qor/symbols.h"
-#include "runtime/strings.h"
+#include "runtime/string_ops.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 // call.
 #include <cstdint>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/ftext.h"
 #include "qor/console.h"
 #include "qor/symbols.h"
 #include "runtime/clock.h"
 #include "runtime/runtime_state.h"
-#include "runtime/strings.h"
+#include "runtime/string_ops.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/boundary.h"
 #include "platform/ftext.h"
 #include "qor/files.h"
-#include "runtime/strings.h"
+#include "runtime/string_ops.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "platform/boundary.h"
 #include "platform/ftext.h"
-#include "runtime/files.h"
-#include "runtime/strings.h"
+#include "runtime/file_layer.h"
+#include "runtime/string_ops.h"
 
 namespace qor {
 

@@ -18,8 +18,8 @@
 #include "platform/units.h"
 #include "platform/views.h"
 #include "qor/files.h"
-#include "runtime/files.h"
-#include "runtime/strings.h"
+#include "runtime/file_layer.h"
+#include "runtime/string_ops.h"
 
 namespace {
 

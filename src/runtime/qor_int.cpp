@@ -10,7 +10,7 @@
 // No symbol begins with another, so at most one matches.  No match: -1.
 #include <cstdint>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/ftext.h"
 #include "platform/views.h"
 #include "qor/blocks.h"

@@ -16,10 +16,10 @@
 #include "platform/edit.h"
 #include "platform/ftext.h"
 #include "qor/files.h"
-#include "runtime/files.h"
+#include "runtime/file_layer.h"
 #include "runtime/message.h"
 #include "runtime/option_fields.h"
-#include "runtime/strings.h"
+#include "runtime/string_ops.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "platform/ftext.h"
 #include "platform/units.h"
 #include "qor/files.h"
-#include "runtime/files.h"
-#include "runtime/strings.h"
+#include "runtime/file_layer.h"
+#include "runtime/string_ops.h"
 
 extern "C" QOR_API void QOR_OPNDIR(const int64_t* IUNIT,  // in: the unit
                                    const char* FNAME,     // in: file name, 80 characters

@@ -5,10 +5,10 @@
 // compared after left-trimming and upper-casing, on four characters.
 #include <cstdint>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/ftext.h"
 #include "qor/files.h"
-#include "runtime/strings.h"
+#include "runtime/string_ops.h"
 
 extern "C" QOR_API int64_t QOR_OPSYS(const char* NAME,  // in: operating-system name
                                      int64_t NAME_len) noexcept {

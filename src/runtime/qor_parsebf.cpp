@@ -6,7 +6,7 @@
 // and NERR rises by 1.
 #include <cstdint>
 
-#include "common/parse.h"
+#include "common/field_parse.h"
 #include "platform/ftext.h"
 #include "qor/parse.h"
 #include "runtime/parse_field.h"

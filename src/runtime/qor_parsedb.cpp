@@ -7,7 +7,7 @@
 // could not be parsed (an empty key, everything else 0) and NERR rises by 1.
 #include <cstdint>
 
-#include "common/parse.h"
+#include "common/field_parse.h"
 #include "platform/ftext.h"
 #include "qor/parse.h"
 #include "runtime/parse_field.h"

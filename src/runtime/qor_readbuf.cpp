@@ -14,13 +14,13 @@
 // and the cursor arguments tell how far the list was read.
 #include <cstdint>
 
-#include "common/parse.h"
+#include "common/field_parse.h"
 #include "platform/ftext.h"
 #include "qor/parse.h"
 #include "runtime/comma_list.h"
-#include "runtime/files.h"
+#include "runtime/file_layer.h"
 #include "runtime/parse_box.h"
-#include "runtime/strings.h"
+#include "runtime/string_ops.h"
 
 namespace qor::parse {
 

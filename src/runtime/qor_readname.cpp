@@ -15,14 +15,14 @@
 #include <cstdint>
 #include <string>
 
-#include "common/parse.h"
+#include "common/field_parse.h"
 #include "platform/ftext.h"
 #include "platform/views.h"
 #include "qor/parse.h"
 #include "runtime/comma_list.h"
-#include "runtime/files.h"
+#include "runtime/file_layer.h"
 #include "runtime/parse_box.h"
-#include "runtime/strings.h"
+#include "runtime/string_ops.h"
 
 namespace qor::parse {
 

@@ -8,7 +8,7 @@
 
 #include "platform/views.h"
 #include "qor/ranking.h"
-#include "runtime/ranking.h"
+#include "runtime/rank_order.h"
 
 extern "C" QOR_API void QOR_SORT(const int64_t* N,  // in: length of IND
                                  int64_t* IND,      // in/out: N indices into KEY

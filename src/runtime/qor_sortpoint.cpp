@@ -8,7 +8,7 @@
 // stays in slot order.  N < 1 or K < 1 leaves everything unchanged.
 #include "platform/views.h"
 #include "qor/ranking.h"
-#include "runtime/ranking.h"
+#include "runtime/rank_order.h"
 
 extern "C" QOR_API void QOR_SORTPOINT(const int64_t* K,   // in: running number of the offer
                                       const int64_t* ID,  // in: identifier of the value

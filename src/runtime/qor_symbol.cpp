@@ -17,13 +17,13 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/boundary.h"
 #include "platform/edit.h"
 #include "platform/ftext.h"
-#include "runtime/files.h"
+#include "runtime/file_layer.h"
 #include "runtime/message.h"
-#include "runtime/strings.h"
+#include "runtime/string_ops.h"
 
 namespace {
 

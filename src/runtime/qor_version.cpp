@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "common/blank_fill.h"
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/edit.h"
 #include "platform/ftext.h"
 #include "qor/console.h"

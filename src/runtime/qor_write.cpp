@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/boundary.h"
 #include "platform/ftext.h"
 #include "platform/units.h"
@@ -29,7 +29,7 @@
 #include "qor/symbols.h"
 #include "runtime/qor_write.h"
 #include "runtime/runtime_state.h"
-#include "runtime/strings.h"
+#include "runtime/string_ops.h"
 #include "runtime/symbol_value.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "platform/ftext.h"
-#include "runtime/files.h"
-#include "runtime/strings.h"
+#include "runtime/file_layer.h"
+#include "runtime/string_ops.h"
 
 extern "C" QOR_API void QORFIL(char* FNAME,          // in/out: base name, then the file name
                                const char* EXT,      // in: extension, 3 characters

@@ -9,7 +9,7 @@
 // at the first call.  No message.
 #include <cstdint>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/ftext.h"
 #include "platform/views.h"
 #include "qor/symbols.h"

@@ -15,12 +15,12 @@
 #include <cstdint>
 #include <string>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/boundary.h"
 #include "platform/ftext.h"
-#include "runtime/files.h"
+#include "runtime/file_layer.h"
 #include "runtime/message.h"
-#include "runtime/strings.h"
+#include "runtime/string_ops.h"
 
 namespace {
 

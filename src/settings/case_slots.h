@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 
 namespace qor::settings {
 

@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <span>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "settings/case_slots.h"
 #include "settings/settings_keywords.h"
 #include "settings/settings_state.h"

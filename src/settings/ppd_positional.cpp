@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/edit.h"
 #include "platform/ftext.h"
 #include "platform/units.h"
@@ -26,9 +26,9 @@
 #include "qor/files.h"
 #include "qor/ppd.h"
 #include "qor/symbols.h"
-#include "runtime/files.h"
+#include "runtime/file_layer.h"
 #include "runtime/message.h"
-#include "runtime/strings.h"
+#include "runtime/string_ops.h"
 #include "settings/close_on_unwind.h"
 #include "settings/finite_real.h"
 #include "settings/ppd_template.h"

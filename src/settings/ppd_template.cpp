@@ -14,12 +14,12 @@
 #include <cstdint>
 #include <string>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/edit.h"
 #include "platform/ftext.h"
 #include "platform/units.h"
 #include "qor/files.h"
-#include "runtime/strings.h"
+#include "runtime/string_ops.h"
 #include "runtime/symbol_value.h"
 #include "settings/close_on_unwind.h"
 

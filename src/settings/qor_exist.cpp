@@ -8,9 +8,9 @@
 #include "platform/ftext.h"
 #include "platform/views.h"
 #include "qor/ppd.h"
-#include "runtime/files.h"
+#include "runtime/file_layer.h"
 #include "runtime/message.h"
-#include "runtime/strings.h"
+#include "runtime/string_ops.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/ftext.h"
 #include "platform/units.h"
 #include "platform/views.h"
 #include "qor/files.h"
 #include "qor/ppd.h"
 #include "qor/symbols.h"
-#include "runtime/strings.h"
+#include "runtime/string_ops.h"
 #include "runtime/symbol_value.h"
 #include "settings/inquire_exists.h"
 

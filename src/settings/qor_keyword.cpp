@@ -12,13 +12,13 @@
 // as rejected in NERR.
 #include <cstdint>
 
-#include "common/parse.h"
+#include "common/field_parse.h"
 #include "platform/boundary.h"
 #include "platform/ftext.h"
 #include "platform/units.h"
 #include "platform/views.h"
 #include "qor/settings_files.h"
-#include "runtime/strings.h"
+#include "runtime/string_ops.h"
 #include "settings/settings_reader.h"
 
 namespace qor::settings {

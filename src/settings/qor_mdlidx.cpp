@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/ftext.h"
 #include "qor/ppd.h"
-#include "runtime/strings.h"
+#include "runtime/string_ops.h"
 #include "settings/settings_state.h"
 #include "settings/unit_name_key.h"
 

@@ -21,7 +21,7 @@
 #include <span>
 #include <string_view>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/boundary.h"
 #include "platform/edit.h"
 #include "platform/views.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/ftext.h"
 #include "qor/ppd.h"
 #include "settings/unit_name_key.h"

@@ -18,12 +18,12 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/boundary.h"
 #include "platform/ftext.h"
 #include "platform/views.h"
 #include "qor/ppd.h"
-#include "runtime/strings.h"
+#include "runtime/string_ops.h"
 #include "runtime/symbol_value.h"
 #include "settings/check_options.h"
 #include "settings/inquire_exists.h"

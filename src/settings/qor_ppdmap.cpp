@@ -4,7 +4,7 @@
 // Words without a slot keep whatever the sources set last.
 #include <cstdint>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "qor/ppd.h"
 #include "settings/case_slots.h"
 

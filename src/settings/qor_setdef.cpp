@@ -17,7 +17,7 @@
 #include <cstdint>
 
 #include "common/blank_fill.h"
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "settings/settings_keywords.h"
 
 namespace {

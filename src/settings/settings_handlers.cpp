@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "common/blocks.h"
-#include "common/parse.h"
+#include "common/data_blocks.h"
+#include "common/field_parse.h"
 #include "platform/edit.h"
 #include "qor/files.h"
-#include "runtime/strings.h"
+#include "runtime/string_ops.h"
 #include "runtime/symbol_value.h"
 #include "settings/case_slots.h"
 #include "settings/settings_reader.h"

@@ -17,7 +17,7 @@
 #include <span>
 #include <string_view>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "settings/settings_state.h"
 
 namespace qor::settings {

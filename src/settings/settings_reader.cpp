@@ -11,12 +11,12 @@
 #include <limits>
 #include <string>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/edit.h"
 #include "platform/units.h"
 #include "qor/console.h"
 #include "qor/files.h"
-#include "runtime/strings.h"
+#include "runtime/string_ops.h"
 #include "runtime/symbol_value.h"
 #include "settings/case_slots.h"
 #include "settings/close_on_unwind.h"

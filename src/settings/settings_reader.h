@@ -15,7 +15,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/ftext.h"
 #include "platform/views.h"
 #include "runtime/message.h"

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 
 namespace qor::settings {
 

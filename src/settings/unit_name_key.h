@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/ftext.h"
-#include "runtime/strings.h"
+#include "runtime/string_ops.h"
 
 namespace qor::settings {
 

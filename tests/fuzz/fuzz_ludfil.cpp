@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/sparse/lu_keep.h"
 #include "qor/basis.h"

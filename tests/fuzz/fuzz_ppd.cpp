@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "fuzz/fuzz_support.h"
 #include "qor/ppd.h"
 

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "linalg/linalg_state.h"
 #include "platform/ftext.h"
 #include "platform/units.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "fuzz/fuzz_support.h"
 #include "qor/basis.h"
 #include "qor/ppd.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "host/setup_fixture.h"
 #include "host/uom_service.h"
 #include "qor/problem_setup.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "qor/problem_setup.h"
 #include "settings/ppd_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "host/setup_fixture.h"
 #include "qor/problem_setup.h"
 #include "qor/uom.h"

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/blocks.h"
-#include "platform/hostutil.h"
+#include "common/data_blocks.h"
+#include "platform/host_services.h"
 #include "qor/linalg_dep.h"
 #include "runtime/message_fixture.h"
 

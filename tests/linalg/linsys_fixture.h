@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "linalg/la05.h"
 #include "qor/basis.h"
 #include "qor/basis_solve.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "linalg/linalg_state.h"
 #include "qor/basis.h"
 #include "qor/sparse.h"

@@ -17,7 +17,7 @@
 #include "dep_fixture.h"
 #include "linsys_fixture.h"
 #include "luafts_fixture.h"
-#include "platform/hostutil.h"
+#include "platform/host_services.h"
 #include "support/armed_call.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hostutil.h"
+#include "platform/host_services.h"
 #include "platform/platform_state.h"
 #include "platform/units.h"
 #include "qor/hostutil.h"

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/hostutil.h"
+#include "platform/host_services.h"
 #include "platform/units.h"
 #include "platform/zvanalyzeqn.h"
 #include "qor/hostutil.h"

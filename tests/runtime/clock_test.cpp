@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/blank_fill.h"
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "qor/console.h"
 #include "runtime/clock.h"
 #include "runtime/runtime_state.h"

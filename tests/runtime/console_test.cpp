@@ -17,7 +17,7 @@
 #include <iterator>
 #include <string>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/ftext.h"
 #include "platform/units.h"
 #include "qor/blocks.h"

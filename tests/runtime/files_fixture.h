@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/units.h"
 #include "qor/blocks.h"
 #include "qor/files.h"

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/ftext.h"
-#include "platform/hostutil.h"
+#include "platform/host_services.h"
 #include "platform/units.h"
 #include "qor/blocks.h"
 #include "qor/hostutil.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "message_fixture.h"
-#include "platform/hostutil.h"
+#include "platform/host_services.h"
 #include "platform/platform_state.h"
 #include "platform/units.h"
 #include "qor/files.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/blocks.h"
-#include "common/parse.h"
+#include "common/data_blocks.h"
+#include "common/field_parse.h"
 #include "qor/parse.h"
 #include "runtime/files_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "common/blank_fill.h"
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "qor/console.h"
 #include "qor/symbols.h"
 #include "runtime/clock.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "qor/strings.h"
-#include "runtime/strings.h"
+#include "runtime/string_ops.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "qor/ppd.h"
 #include "settings/unit_lookup.h"
 

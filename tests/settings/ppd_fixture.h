@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "qor/blocks.h"
 #include "qor/ppd.h"
 #include "qor/settings.h"

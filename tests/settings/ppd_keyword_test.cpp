@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "qor/ppd.h"
 #include "qor/settings_files.h"
 #include "settings/case_slots.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "ppd_fixture.h"
 #include "settings/case_slots.h"
 #include "qor/ppd.h"

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "ppd_fixture.h"
 #include "platform/units.h"
 #include "qor/ppd.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "ppd_fixture.h"
 #include "qor/ppd.h"
 

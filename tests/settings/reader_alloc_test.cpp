@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "qor/ppd.h"
 #include "platform/units.h"
 #include "qor/settings_files.h"

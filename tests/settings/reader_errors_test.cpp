@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "settings/case_slots.h"
 #include "settings/reader_fixture.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "qor/settings_files.h"
 #include "settings/settings_keywords.h"
 #include "settings/settings_reader.h"

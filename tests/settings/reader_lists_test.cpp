@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "qor/files.h"
 #include "settings/reader_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "qor/settings.h"
 #include "settings/case_slots.h"
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstring>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "sparse_fixture.h"
 
 using namespace sparse_test;

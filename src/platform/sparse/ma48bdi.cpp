@@ -21,9 +21,9 @@
 #include <memory>
 #include <vector>
 
-#include "common/blocks.h"
 #include "platform/boundary.h"
 #include "platform/sparse/lu_engine.h"
+#include "qor/blocks.h"
 #include "qor/sparse.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // blocks of the work pool.  Their state is kept in the platform state
 // (platform_state.h), whose reset_state() also takes all of them back to
 // how the process starts.
-#ifndef QOR_PLATFORM_HOSTUTIL_H
-#define QOR_PLATFORM_HOSTUTIL_H
+#ifndef QOR_PLATFORM_HOST_SERVICES_H
+#define QOR_PLATFORM_HOST_SERVICES_H
 
 #include <cstdint>
 #include <string>

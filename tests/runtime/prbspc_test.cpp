@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "qor/vartype.h"
 #include "runtime/message_fixture.h"
 

@@ -7,8 +7,8 @@
 // apostrophes do not count.  Columns are 1-based, 0 means none.  Every error
 // raises nerr by 1 and, where the routines list one, writes an error box to
 // STD and OUT.  The exported routines of qor/parse.h are built on these.
-#ifndef QOR_COMMON_PARSE_H
-#define QOR_COMMON_PARSE_H
+#ifndef QOR_COMMON_FIELD_PARSE_H
+#define QOR_COMMON_FIELD_PARSE_H
 
 #include <cstdint>
 

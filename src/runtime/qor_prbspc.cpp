@@ -9,7 +9,7 @@
 // illegal-text box.
 #include <cstdint>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/boundary.h"
 #include "platform/edit.h"
 #include "platform/ftext.h"

@@ -7,8 +7,8 @@
 // Note the names: qor::strlen is the *visible* length of a fixed-length text,
 // not a C string length; the const char* overload is deleted so that an
 // unqualified strlen(p) inside namespace qor does not silently change meaning.
-#ifndef QOR_RUNTIME_STRINGS_H
-#define QOR_RUNTIME_STRINGS_H
+#ifndef QOR_RUNTIME_STRING_OPS_H
+#define QOR_RUNTIME_STRING_OPS_H
 
 #include <cstdint>
 

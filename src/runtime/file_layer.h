@@ -2,8 +2,8 @@
 // join and the sequential open, for callers inside the library.  The
 // exported routines of qor/files.h are built on these, so each rule has one
 // implementation.
-#ifndef QOR_RUNTIME_FILES_H
-#define QOR_RUNTIME_FILES_H
+#ifndef QOR_RUNTIME_FILE_LAYER_H
+#define QOR_RUNTIME_FILE_LAYER_H
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // Every shared data block of the library: the exported blocks of the public
 // header and the internal blocks, one header per group.
-#ifndef QOR_COMMON_BLOCKS_H
-#define QOR_COMMON_BLOCKS_H
+#ifndef QOR_COMMON_DATA_BLOCKS_H
+#define QOR_COMMON_DATA_BLOCKS_H
 
 #include "qor/blocks.h"
 #include "common/qorpar.h"

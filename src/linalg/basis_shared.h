@@ -2,8 +2,8 @@
 // permutation of results (COLSRT) share: the permutation itself, the
 // magnitude of a signed basis position and the ERROR boxes of the two
 // solver routines.
-#ifndef QOR_LINALG_BASIS_SOLVE_H
-#define QOR_LINALG_BASIS_SOLVE_H
+#ifndef QOR_LINALG_BASIS_SHARED_H
+#define QOR_LINALG_BASIS_SHARED_H
 
 #include <cstdint>
 #include <string_view>
