@@ -1,8 +1,9 @@
 /* A host written in C that sees only qor.h and links only libqor.so.
  *
- * It sets the defaults, reads a named unit number, opens a report file on a
- * unit of its own through the host utility layer, sends a boxed message
- * through QOR_WRITE and checks the exact 80-column records that arrive. */
+ * It sets the defaults and reads them back from two exported blocks and a
+ * named unit number, opens a report file on a unit of its own through the
+ * host utility layer, sends a boxed message through QOR_WRITE and checks
+ * the exact 80-column records that arrive. */
 #include <stdio.h>
 #include <string.h>
 #include <stdlib.h>
@@ -33,6 +34,9 @@ int main(void) {
   CHECK(QOR_INT("out", 3) == 70, "QOR_INT(out)");
   CHECK(QOR_INT("NONE", 4) == -1, "QOR_INT(NONE)");
   CHECK(QORPM3.MAXIT == 50, "QORPM3.MAXIT = %lld", (long long)QORPM3.MAXIT);
+  /* The sparse layer's block, read by position as a host reads it. */
+  CHECK(QORPRT.LUSTRA == 1 && QORPRT.LUATHR == 2.0, "QORPRT words 3 and 5 = %lld, %g",
+        (long long)QORPRT.LUSTRA, QORPRT.LUATHR);
 
   /* The solver report file, opened by the host on the OUT unit. */
   const char* fname = "c_host_abi_report.txt";
