@@ -3,7 +3,7 @@
 # Each folder of src/ is one layer, declared in its own CMakeLists.txt by
 #
 #   qor_layer(<name> [USES <layer>...] [INTERNAL <subfolder>...]
-#             [REACHES <layer>/<subfolder>...])
+#             [OFFERS <subfolder>/<header>...])
 #
 # and compiled as the OBJECT library qor_<name>.  A layer may use only
 # layers declared before it, so the order of declaration is the layer order
@@ -15,16 +15,17 @@
 # include/.  An include of a header of any other layer names a file that is
 # not on the path, and the compilation fails.  INTERNAL subfolders of a layer
 # are reached only by the layer itself: the layers above see its folder
-# without them, unless a layer names one in REACHES (a temporary exception,
-# stated where it is made).
+# without them, except the headers the layer OFFERS from them (its declared
+# calls for the layers above).
 
 set(QOR_LAYER_INCLUDE_ROOT ${CMAKE_BINARY_DIR}/layers)
 set_property(GLOBAL PROPERTY QOR_LAYERS "")
 set_property(GLOBAL PROPERTY QOR_LAYER_OBJECTS "")
 
 # Link <dir>/<used> to the folder src/<used>, leaving out the subfolders in
-# `hidden`: then <dir>/<used> is a real folder of links to the other entries.
-function(qor_link_layer_folder dir used hidden)
+# `hidden` but for the headers in `offered` (paths below src/<used>): then
+# <dir>/<used> is a real folder of links to the other entries.
+function(qor_link_layer_folder dir used hidden offered)
   set(from ${CMAKE_SOURCE_DIR}/src/${used})
   if(NOT hidden)
     file(CREATE_LINK ${from} ${dir}/${used} SYMBOLIC)
@@ -37,10 +38,18 @@ function(qor_link_layer_folder dir used hidden)
       file(CREATE_LINK ${from}/${entry} ${dir}/${used}/${entry} SYMBOLIC)
     endif()
   endforeach()
+  foreach(header IN LISTS offered)
+    string(REGEX REPLACE "/.*" "" sub ${header})
+    if(sub IN_LIST hidden)
+      get_filename_component(folder ${dir}/${used}/${header} DIRECTORY)
+      file(MAKE_DIRECTORY ${folder})
+      file(CREATE_LINK ${from}/${header} ${dir}/${used}/${header} SYMBOLIC)
+    endif()
+  endforeach()
 endfunction()
 
 function(qor_layer name)
-  cmake_parse_arguments(PARSE_ARGV 1 L "" "" "USES;INTERNAL;REACHES")
+  cmake_parse_arguments(PARSE_ARGV 1 L "" "" "USES;INTERNAL;OFFERS")
   if(L_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "qor_layer(${name}): unknown arguments ${L_UNPARSED_ARGUMENTS}")
   endif()
@@ -59,20 +68,21 @@ function(qor_layer name)
   set(dir ${QOR_LAYER_INCLUDE_ROOT}/${name})
   file(REMOVE_RECURSE ${dir})
   file(MAKE_DIRECTORY ${dir})
-  qor_link_layer_folder(${dir} ${name} "")
+  foreach(header IN LISTS L_OFFERS)
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${header})
+      message(FATAL_ERROR "qor_layer(${name}): offers ${header}, which is not a file of src/${name}")
+    endif()
+  endforeach()
+  qor_link_layer_folder(${dir} ${name} "" "")
   foreach(used IN LISTS L_USES)
     get_property(internal GLOBAL PROPERTY QOR_LAYER_INTERNAL_${used})
-    set(hidden "")
-    foreach(sub IN LISTS internal)
-      if(NOT "${used}/${sub}" IN_LIST L_REACHES)
-        list(APPEND hidden ${sub})
-      endif()
-    endforeach()
-    qor_link_layer_folder(${dir} ${used} "${hidden}")
+    get_property(offered GLOBAL PROPERTY QOR_LAYER_OFFERS_${used})
+    qor_link_layer_folder(${dir} ${used} "${internal}" "${offered}")
   endforeach()
 
   set_property(GLOBAL APPEND PROPERTY QOR_LAYERS ${name})
   set_property(GLOBAL PROPERTY QOR_LAYER_INTERNAL_${name} ${L_INTERNAL})
+  set_property(GLOBAL PROPERTY QOR_LAYER_OFFERS_${name} ${L_OFFERS})
 
   # A folder that holds no source yet declares its place and nothing more.
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
