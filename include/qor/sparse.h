@@ -5,9 +5,9 @@
  * the caller's A, IRN and KEEP (10*N+7 words); W and IW are scratch.
  * MC21AD: maximum transversal of a row-wise pattern.  MC20AD: sort entries
  * into groups by a key.  The sizing calls and USESPEXE (0: the layer keeps
- * no storage of its own).  INFO(1) is 0 on success and -1 when M or N is
- * below 1, M is not N, or NE is below 0; the other values are given with
- * each routine.
+ * no storage of its own).  INFO(1) is 0 on success, -1 when M or N is
+ * below 1, M is not N, or NE is below 0, and -5 when memory ran out (with
+ * one line on unit 20); the other values are given with each routine.
  */
 #ifndef QOR_SPARSE_H
 #define QOR_SPARSE_H
@@ -23,7 +23,7 @@ QOR_API void MA48ID(double* CNTL, int64_t* ICNTL) QOR_NOEXCEPT;
  * A, IRN, JCN have LA entries; IW is not used; INFO(20), RINFO(1).
  * INFO(1): 2 structurally singular (INFO(10) the structural rank); 1
  * entries out of range (INFO(12)) or duplicated (INFO(11)), nothing
- * analysed; -3 LA below 2*NE. */
+ * analysed; -3 LA below 2*NE; -5 nothing analysed. */
 QOR_API void MA48ADI(const int64_t* M, const int64_t* N, const int64_t* NE, const int64_t* JOB,
                      const int64_t* LA, const double* A, int64_t* IRN, const int64_t* JCN,
                      int64_t* KEEP, const double* CNTL, const int64_t* ICNTL, int64_t* IW,
@@ -36,7 +36,8 @@ QOR_API void MA48ADI(const int64_t* M, const int64_t* N, const int64_t* NE, cons
  * structurally singular; -3 LA too small (INFO(4) the LA needed); -33 the
  * LA needed exceeds NINT(LUATHR*LUWUSE) of QORPRT while LUWUSE and that
  * product are positive; -10 no valid analysis in KEEP and IRN for this N,
- * NE and LA.  After a failure KEEP holds the analysis but no factors. */
+ * NE and LA.  After a failure (-5 too) KEEP holds the analysis but no
+ * factors. */
 QOR_API void MA48BDI(const int64_t* M, const int64_t* N, const int64_t* NE, int64_t* JOB,
                      const int64_t* LA, double* A, int64_t* IRN, const int64_t* JCN,
                      int64_t* KEEP, const double* CNTL, const int64_t* ICNTL, double* W,
@@ -44,7 +45,8 @@ QOR_API void MA48BDI(const int64_t* M, const int64_t* N, const int64_t* NE, int6
 
 /* Solve A x = RHS, or A^T x = RHS when TRANS is true (logical), into X.
  * JOB 2 adds one step of iterative refinement and writes the two backward
- * errors into ERROR(1..2).  W and IW are not used.
+ * errors into ERROR(1..2).  W is the work space: N reals, 4*N with JOB 2;
+ * IW is not used.
  * INFO(1): -10 no valid factors for this N in KEEP, IRN and LA. */
 QOR_API void MA48CDI(const int64_t* M, const int64_t* N, const int64_t* TRANS, const int64_t* JOB,
                      const int64_t* LA, const double* A, const int64_t* IRN, const int64_t* KEEP,
@@ -62,7 +64,9 @@ QOR_API void MC21AD(const int64_t* N, const int64_t* ICN, const int64_t* LICN, c
 /* Groups the MAXA entries (A, INUM) by their keys JNUM(k) - JDISP in 1..NC,
  * in increasing key order, keeping the order within a group; JPTR(j) is the
  * first position of group j and JNUM holds the keys in their new order.
- * Entries whose key is outside 1..NC follow the last group. */
+ * Entries whose key is outside 1..NC follow the last group.  There is no
+ * status word: out of memory leaves every array as it was, with one line
+ * on unit 20. */
 QOR_API void MC20AD(const int64_t* NC, const int64_t* MAXA, double* A, int64_t* INUM,
                     int64_t* JPTR, int64_t* JNUM, const int64_t* JDISP) QOR_NOEXCEPT;
 
