@@ -6,8 +6,8 @@
 #
 # A definition is a line of a .cpp file under src/ that starts with QOR_API
 # (or extern "C" QOR_API); its name is the identifier before the first "(",
-# "{" or "=".  Optional argument: the repository root (default: this
-# script's repository).
+# "{" or "=".  Names are grouped by folder, then by file.  Optional
+# argument: the repository root (default: this script's repository).
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 cd "$root"
@@ -15,7 +15,8 @@ cd "$root"
 definitions() {
   grep -rE --include='*.cpp' '^(extern "C" )?QOR_API ' src |
     sed -E 's/^([^:]+):(extern "C" )?QOR_API[^(={]*[^A-Za-z0-9_(={]([A-Za-z_][A-Za-z0-9_]*) *[(={].*$/\3 \1/' |
-    LC_ALL=C sort -k2,2 -k1,1
+    awk '{ dir = $2; sub(/\/[^\/]*$/, "", dir); print dir, $2, $1 }' |
+    LC_ALL=C sort -k1,1 -k2,2 -k3,3 | awk '{ print $3, $2 }'
 }
 
 cat <<'HEAD'
