@@ -18,7 +18,7 @@
 #include <limits>
 #include <string_view>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/edit.h"
 #include "platform/views.h"
 #include "runtime/message.h"

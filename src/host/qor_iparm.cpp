@@ -5,10 +5,10 @@
 // checks of the next solve may still correct it.
 #include <cstdint>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/ftext.h"
 #include "qor/host.h"
-#include "runtime/strings.h"
+#include "runtime/string_ops.h"
 
 namespace {
 constexpr int64_t kNameField = 80;

@@ -7,7 +7,7 @@
 // closed, but what it lost is said.
 #include <cstdint>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "platform/ftext.h"
 #include "platform/units.h"
 #include "qor/files.h"

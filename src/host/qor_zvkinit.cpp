@@ -6,7 +6,7 @@
 // A later call returns at once, so settings changed in between stay.
 #include <cstdint>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "host/host_state.h"
 #include "platform/ftext.h"
 #include "platform/views.h"
@@ -14,7 +14,7 @@
 #include "qor/host.h"
 #include "qor/settings.h"
 #include "qor/settings_files.h"
-#include "runtime/strings.h"
+#include "runtime/string_ops.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "host/host_parameters.h"
 #include "host/workspace_sizing.h"
 #include "platform/ftext.h"
 #include "qor/host.h"
 #include "qor/sparse.h"
-#include "runtime/strings.h"
+#include "runtime/string_ops.h"
 
 namespace {
 

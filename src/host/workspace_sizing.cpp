@@ -20,7 +20,7 @@
 #include <initializer_list>
 #include <limits>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "qor/sparse.h"
 
 namespace qor::host {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "host/host_parameters.h"
 #include "host/host_state.h"
 #include "qor/blocks.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "host/host_fixture.h"
 
 namespace {

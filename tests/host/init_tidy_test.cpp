@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "host/host_fixture.h"
 #include "platform/units.h"
 #include "qor/host.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "common/blocks.h"
+#include "common/data_blocks.h"
 #include "host/host_fixture.h"
 #include "qor/host.h"
 #include "qor/ppd.h"
