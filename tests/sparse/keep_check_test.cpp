@@ -118,4 +118,45 @@ TEST(KeepCheck, EveryKeepTheLayerLeavesIsTaken) {
   }
 }
 
+// MA48CDI may not write A, IRN or KEEP: it validates an unmarked KEEP at
+// each call instead of marking it, and solves exactly as with the mark.
+TEST(KeepCheck, SolveLeavesFactorsAndKeepAsTheyWere) {
+  std::mt19937_64 g(20240612);
+  struct Case {
+    const char* name;
+    Matrix m;
+  };
+  const Case cases[] = {
+      {"full rank, ordered engine",
+       sparse_test::permuted(g, sparse_test::random_matrix(g, 200, 3.0, 4.0))},
+      {"dependent row", with_dependent_row(g, 40)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lu lu(c.m, 40 * c.m.ne() + 1000);
+    ASSERT_GE(lu.analyse(), 0);
+    ASSERT_GE(lu.factor(1), 0);
+    const std::vector<double> b = sparse_test::random_vector(g, c.m.n);
+    Lu unmarked = lu;
+    unmarked.keep = without_mark(lu);
+    for (bool trans : {false, true})
+      for (int64_t job : {1, 2}) {
+        SCOPED_TRACE(std::string(trans ? "transposed" : "plain") + ", JOB " +
+                     std::to_string(job));
+        double err_marked[3] = {}, err[3] = {};
+        const std::vector<double> want = lu.solve(b, trans, job, err_marked);
+        ASSERT_EQ(lu.info[0], 0);
+        const Lu before = unmarked;
+        const std::vector<double> x = unmarked.solve(b, trans, job, err);
+        EXPECT_EQ(unmarked.info[0], 0);
+        EXPECT_EQ(x, want);
+        EXPECT_EQ(err[0], err_marked[0]);
+        EXPECT_EQ(err[1], err_marked[1]);
+        EXPECT_EQ(unmarked.keep, before.keep) << "KEEP written";
+        EXPECT_EQ(unmarked.irn, before.irn) << "IRN written";
+        EXPECT_EQ(unmarked.a, before.a) << "A written";
+      }
+  }
+}
+
 }  // namespace

@@ -35,7 +35,7 @@ struct Positions {
   std::vector<int64_t> pinv, qinv, blk;
 };
 
-bool header_sound(const KeepView& k, int64_t ne, int64_t la) {
+bool header_sound(const CKeepView& k, int64_t ne, int64_t la) {
   const int64_t n = k.n;
   if (ne < 0 || ne > la / 2 || !keep_valid(k, n, ne, kFlagAnalysis)) return false;
   if (k.drops() < 0) return false;
@@ -43,13 +43,13 @@ bool header_sound(const KeepView& k, int64_t ne, int64_t la) {
   return (k.flags() & kFlagFactors) == 0 || k.word(kwFactorEnd) <= la;
 }
 
-bool positions_sound(const KeepView& k, Positions& at) {
+bool positions_sound(const CKeepView& k, Positions& at) {
   if (!inverse_perms(k, at.pinv, at.qinv)) return false;
   block_of_position(k, at.blk);
   return true;
 }
 
-bool pattern_sound(const KeepView& k, int64_t ne, Vec<const int64_t> irn, const Positions& at) {
+bool pattern_sound(const CKeepView& k, int64_t ne, Vec<const int64_t> irn, const Positions& at) {
   const int64_t n = k.n;
   if (pattern_hash(irn, ne) != k.word(kwPatternHash)) return false;
   // In range and on or above the block diagonal; the entries of each row
@@ -74,8 +74,8 @@ bool pattern_sound(const KeepView& k, int64_t ne, Vec<const int64_t> irn, const 
 }
 
 // The deficient positions: as many as the rank lacks, each block's last.
-bool marks_sound(const KeepView& k) {
-  Vec<int64_t> rp = k.rowperm(), b = k.blocks();
+bool marks_sound(const CKeepView& k) {
+  Vec<const int64_t> rp = k.rowperm(), b = k.blocks();
   int64_t marks = 0;
   for (int64_t s = 1; s <= k.nblocks(); ++s) {
     bool tail = false;
@@ -94,8 +94,8 @@ bool marks_sound(const KeepView& k) {
 // L and U by rows: L before the diagonal in strictly ascending order, U
 // after it without repeats, both inside the row's block and never in a
 // deficient row or column.
-bool triangles_sound(const KeepView& k, const FactorPattern& f) {
-  Vec<int64_t> rp = k.rowperm(), b = k.blocks();
+bool triangles_sound(const CKeepView& k, const FactorPattern& f) {
+  Vec<const int64_t> rp = k.rowperm(), b = k.blocks();
   std::vector<int64_t> seen(k.n + 1, 0);  // U row that last named each column
   for (int64_t s = 1; s <= k.nblocks(); ++s) {
     const int64_t lo = b(s), hi = b(s + 1) - 1;
@@ -119,7 +119,7 @@ bool triangles_sound(const KeepView& k, const FactorPattern& f) {
 
 // The off-diagonal blocks hold, column by column in triplet order, the row
 // positions of the triplets above the diagonal blocks, and nothing else.
-bool off_blocks_sound(const KeepView& k, int64_t ne, Vec<const int64_t> irn, const Positions& at,
+bool off_blocks_sound(const CKeepView& k, int64_t ne, Vec<const int64_t> irn, const Positions& at,
                       const FactorPattern& f) {
   const int64_t n = k.n;
   std::vector<int64_t> next(n);
@@ -155,7 +155,7 @@ bool slot_is_place(int64_t d, int64_t p, int64_t q, const Positions& at, const F
 
 // The entry slots, when KEEP holds a set: each 0 (no place, the entry was
 // dropped) or the triplet's own place.
-bool slots_sound(const KeepView& k, int64_t ne, Vec<const int64_t> irn, const Positions& at,
+bool slots_sound(const CKeepView& k, int64_t ne, Vec<const int64_t> irn, const Positions& at,
                  const FactorPattern& f) {
   const int64_t* words = stored_slots(k, ne);
   if (words == nullptr) return true;
@@ -169,7 +169,7 @@ bool slots_sound(const KeepView& k, int64_t ne, Vec<const int64_t> irn, const Po
 }
 
 // The full validation, whatever mark KEEP carries.
-bool keep_sound(const KeepView& k, int64_t ne, int64_t la, Vec<const int64_t> irn) {
+bool keep_sound(const CKeepView& k, int64_t ne, int64_t la, Vec<const int64_t> irn) {
   Positions at;
   if (!header_sound(k, ne, la) || !positions_sound(k, at) || !pattern_sound(k, ne, irn, at))
     return false;
@@ -182,14 +182,14 @@ bool keep_sound(const KeepView& k, int64_t ne, int64_t la, Vec<const int64_t> ir
 
 // The quick check of a call: KEEP as keep_valid wants it, NE within LA and
 // the factors (when asked for) within LA.
-bool quick_usable(const KeepView& k, int64_t ne, int64_t la, int64_t need_flags) {
+bool quick_usable(const CKeepView& k, int64_t ne, int64_t la, int64_t need_flags) {
   if (ne < 0 || ne > la / 2 || !keep_valid(k, k.n, ne, need_flags)) return false;
   return (need_flags & kFlagFactors) == 0 || k.word(kwFactorEnd) <= la;
 }
 
 }  // namespace
 
-bool keep_usable(const KeepView& k, int64_t ne, int64_t la, Vec<const int64_t> irn,
+bool keep_usable(const CKeepView& k, int64_t ne, int64_t la, Vec<const int64_t> irn,
                  int64_t need_flags) {
   return quick_usable(k, ne, la, need_flags) && (k.checked() || keep_sound(k, ne, la, irn));
 }

@@ -75,14 +75,14 @@ struct OffValues {
 // False when an entry lies outside its bounds or below the block diagonal,
 // or (with off) when the entries above the blocks do not fit the stored
 // column starts.
-bool arrange(const Triplets& t, const KeepView& k, const Controls& c, Arranged& out,
+bool arrange(const Triplets& t, const CKeepView& k, const Controls& c, Arranged& out,
              const OffValues* off = nullptr);
 
 // Inverse of the KEEP permutations (0-based, deficiency marks ignored);
 // false unless both are permutations.
-bool inverse_perms(const KeepView& k, std::vector<int64_t>& pinv, std::vector<int64_t>& qinv);
+bool inverse_perms(const CKeepView& k, std::vector<int64_t>& pinv, std::vector<int64_t>& qinv);
 // Block of each position (blocks numbered from 1).
-void block_of_position(const KeepView& k, std::vector<int64_t>& blk);
+void block_of_position(const CKeepView& k, std::vector<int64_t>& blk);
 
 // One pivot of the normal factorisation, in labels (entry positions of
 // KEEP on entry), with its first entries in the U and L records.
@@ -146,7 +146,7 @@ struct LuFactors {
 
 // Normal factorisation: Markowitz pivoting with threshold u inside each
 // block of KEEP, the dense switch, and the rank-revealing completion.
-void factor_normal(const Arranged& m, const KeepView& k, const Controls& c, LuFactors& f);
+void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuFactors& f);
 // Writes the diagonal, L and U of f (f.lnz and f.unz entries) by rows in
 // position order into the factor section v.
 void store_factors(const LuFactors& f, const FactorView& v);
@@ -154,14 +154,14 @@ void store_factors(const LuFactors& f, const FactorView& v);
 // Fast factorisation in the stored pattern of the factors in IRN, writing
 // the values into A.  False when a pivot fails its tests or the matrix no
 // longer fits the pattern; A's factor values are then undefined.
-bool factor_fast(const Arranged& m, const KeepView& k, const Controls& c, const FactorView& f,
+bool factor_fast(const Arranged& m, const CKeepView& k, const Controls& c, const FactorView& f,
                  double& ops);
 
 // The fast factorisation from the entry slots stored in KEEP (slots the
 // packed words of stored_slots): the triplet values go straight into their
 // places in A, with no arrangement by rows.  Same tests and result as
 // factor_fast.
-bool factor_fast_slots(const Triplets& t, const KeepView& k, const Controls& c,
+bool factor_fast_slots(const Triplets& t, const CKeepView& k, const Controls& c,
                        const FactorView& f, const int64_t* slots, double& ops);
 // Records the entry slots of the full-rank factors just stored (KEEP
 // sealed) for factor_fast_slots, when they fit in KEEP.
@@ -169,14 +169,14 @@ void record_slots(const Triplets& t, const KeepView& k, const FactorView& f);
 
 // Column starts, row positions and values of the entries above the diagonal
 // blocks, by column position, from the triplets and the final permutations.
-void off_blocks(const Triplets& t, const KeepView& k, std::vector<int64_t>& optr,
+void off_blocks(const Triplets& t, const CKeepView& k, std::vector<int64_t>& optr,
                 std::vector<int64_t>& orow, std::vector<double>& oval);
 
 // Solve with the factors: x = A^-1 b (or A^-T b when trans) with the
 // deficient rows ignored and the deficient unknowns zero.  b and x may be
 // the same array; work holds n reals.  False when an index of the factors
 // is out of range (the factor section was overwritten).
-bool lu_solve(const KeepView& k, const FactorView& f, bool trans, const double* b, double* x,
+bool lu_solve(const CKeepView& k, const CFactorView& f, bool trans, const double* b, double* x,
               double* work);
 
 // The analysis: checks the triplets (counts of out-of-range entries and of

@@ -37,11 +37,11 @@ Controls read_controls(Vec<const double> cntl, Vec<const int64_t> icntl) {
 
 // Inverse of the KEEP permutations (0-based); false unless both are
 // permutations.
-bool inverse_perms(const KeepView& k, std::vector<int64_t>& pinv, std::vector<int64_t>& qinv) {
+bool inverse_perms(const CKeepView& k, std::vector<int64_t>& pinv, std::vector<int64_t>& qinv) {
   int64_t n = k.n;
   pinv.assign(n, -1);
   qinv.assign(n, -1);
-  Vec<int64_t> rp = k.rowperm(), cp = k.colperm();
+  Vec<const int64_t> rp = k.rowperm(), cp = k.colperm();
   for (int64_t p = 0; p < n; ++p) {
     int64_t r = std::abs(rp(p + 1)) - 1, c = std::abs(cp(p + 1)) - 1;
     if (r < 0 || r >= n || c < 0 || c >= n || pinv[r] >= 0 || qinv[c] >= 0) return false;
@@ -51,14 +51,14 @@ bool inverse_perms(const KeepView& k, std::vector<int64_t>& pinv, std::vector<in
   return true;
 }
 
-void block_of_position(const KeepView& k, std::vector<int64_t>& blk) {
+void block_of_position(const CKeepView& k, std::vector<int64_t>& blk) {
   blk.resize(k.n);
-  Vec<int64_t> b = k.blocks();
+  Vec<const int64_t> b = k.blocks();
   for (int64_t s = 1; s <= k.nblocks(); ++s)
     for (int64_t p = b(s); p < b(s + 1); ++p) blk[p - 1] = s;
 }
 
-bool arrange(const Triplets& t, const KeepView& k, const Controls& c, Arranged& out,
+bool arrange(const Triplets& t, const CKeepView& k, const Controls& c, Arranged& out,
              const OffValues* off) {
   int64_t n = t.n;
   std::vector<int64_t> pinv, qinv;
@@ -99,7 +99,7 @@ bool arrange(const Triplets& t, const KeepView& k, const Controls& c, Arranged& 
   return true;
 }
 
-void off_blocks(const Triplets& t, const KeepView& k, std::vector<int64_t>& optr,
+void off_blocks(const Triplets& t, const CKeepView& k, std::vector<int64_t>& optr,
                 std::vector<int64_t>& orow, std::vector<double>& oval) {
   int64_t n = t.n;
   std::vector<int64_t> pinv, qinv, blk;
@@ -590,9 +590,9 @@ void Markowitz::block(int64_t b0, int64_t b1) {
 
 }  // namespace
 
-void factor_normal(const Arranged& m, const KeepView& k, const Controls& c, LuFactors& f) {
+void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuFactors& f) {
   const int64_t n = k.n;
-  Vec<int64_t> erp = k.rowperm(), ecp = k.colperm(), b = k.blocks();
+  Vec<const int64_t> erp = k.rowperm(), ecp = k.colperm(), b = k.blocks();
   PivotSeq& seq = f.seq;
   seq = PivotSeq{};
   std::unique_ptr<Markowitz> mk;  // made for the first block that needs it

@@ -24,9 +24,9 @@ FactorStarts factor_starts(int64_t n, int64_t ne, int64_t lnz, int64_t unz) {
           ne + 1, ne + n + 1, ne + n + lnz + 1, ne + n + lnz + unz + 1};
 }
 
-// The index views of f (FactorView or FactorPattern) over irn.
-template <class View, class Index>
-void index_views(View& f, Vec<Index> irn, const FactorStarts& s) {
+// The index views of f over irn.
+template <class Index>
+void index_views(FactorPatternOf<Index>& f, Vec<Index> irn, const FactorStarts& s) {
   f.lptr = Vec<Index>(irn.ptr(s.lptr));
   f.uptr = Vec<Index>(irn.ptr(s.uptr));
   f.optr = Vec<Index>(irn.ptr(s.optr));
@@ -34,20 +34,31 @@ void index_views(View& f, Vec<Index> irn, const FactorStarts& s) {
   f.uidx = Vec<Index>(irn.ptr(s.uidx));
   f.oidx = Vec<Index>(irn.ptr(s.oidx));
 }
+// The index views over irn and the value views over a.
+template <class Index, class Real>
+FactorViewOf<Index, Real> values_view(int64_t n, int64_t ne, int64_t lnz, int64_t unz,
+                                      int64_t onz, Vec<Index> irn, Vec<Real> a) {
+  const FactorStarts s = factor_starts(n, ne, lnz, unz);
+  FactorViewOf<Index, Real> f;
+  static_cast<FactorSizes&>(f) = {n, ne, lnz, unz, onz};
+  index_views(f, irn, s);
+  f.diag = Vec<Real>(a.ptr(s.diag));
+  f.lval = Vec<Real>(a.ptr(s.lval));
+  f.uval = Vec<Real>(a.ptr(s.uval));
+  f.oval = Vec<Real>(a.ptr(s.oval));
+  return f;
+}
 
 }  // namespace
 
 FactorView factor_view(int64_t n, int64_t ne, int64_t lnz, int64_t unz, int64_t onz,
                        Vec<int64_t> irn, Vec<double> a) {
-  const FactorStarts s = factor_starts(n, ne, lnz, unz);
-  FactorView f;
-  static_cast<FactorSizes&>(f) = {n, ne, lnz, unz, onz};
-  index_views(f, irn, s);
-  f.diag = Vec<double>(a.ptr(s.diag));
-  f.lval = Vec<double>(a.ptr(s.lval));
-  f.uval = Vec<double>(a.ptr(s.uval));
-  f.oval = Vec<double>(a.ptr(s.oval));
-  return f;
+  return values_view(n, ne, lnz, unz, onz, irn, a);
+}
+
+CFactorView factor_view(int64_t n, int64_t ne, int64_t lnz, int64_t unz, int64_t onz,
+                        Vec<const int64_t> irn, Vec<const double> a) {
+  return values_view(n, ne, lnz, unz, onz, irn, a);
 }
 
 FactorPattern factor_pattern(int64_t n, int64_t ne, int64_t lnz, int64_t unz, int64_t onz,
@@ -72,12 +83,12 @@ uint64_t lanes_hash(Vec<const int64_t> v, int64_t from, int64_t to, uint64_t see
 
 }  // namespace
 
-uint64_t keep_checksum(const KeepView& k) {
+uint64_t keep_checksum(const CKeepView& k) {
   uint64_t h = 0x51524C55ULL;
   for (int64_t w = 1; w < kwChecksum; ++w) h = mix(h, static_cast<uint64_t>(k.keep(w)));
   int64_t nb = k.keep(kwNBlocks);
   int64_t last = kHeader + 2 * k.n + nb + 1;
-  return lanes_hash(Vec<const int64_t>(k.keep.ptr(1)), kHeader + 1, last, h);
+  return lanes_hash(k.keep, kHeader + 1, last, h);
 }
 
 int64_t pattern_hash(Vec<const int64_t> irn, int64_t ne) {
@@ -89,7 +100,7 @@ void seal_keep(const KeepView& k) {
   k.keep(kwChecksum) = static_cast<int64_t>(keep_checksum(k) >> 1);
 }
 
-bool keep_valid(const KeepView& k, int64_t n, int64_t ne, int64_t need_flags) {
+bool keep_valid(const CKeepView& k, int64_t n, int64_t ne, int64_t need_flags) {
   if (k.keep(kwLayout) != kLayout || k.keep(kwN) != n || k.keep(kwNE) != ne) return false;
   int64_t nb = k.keep(kwNBlocks);
   if (nb < 1 || nb > n) return false;
@@ -97,11 +108,11 @@ bool keep_valid(const KeepView& k, int64_t n, int64_t ne, int64_t need_flags) {
   if ((k.flags() & need_flags) != need_flags) return false;
   int64_t sr = k.keep(kwSRank), nr = k.keep(kwNRank);
   if (sr < 0 || sr > n || nr < 0 || nr > n) return false;
-  Vec<int64_t> b = k.blocks();
+  Vec<const int64_t> b = k.blocks();
   if (b(1) != 1 || b(nb + 1) != n + 1) return false;
   for (int64_t i = 1; i <= nb; ++i)
     if (b(i + 1) <= b(i)) return false;
-  Vec<int64_t> rp = k.rowperm(), cp = k.colperm();
+  Vec<const int64_t> rp = k.rowperm(), cp = k.colperm();
   auto index = [n](int64_t v) { return v != 0 && v >= -n && v <= n; };  // signed, never negated
   for (int64_t i = 1; i <= n; ++i)
     if (!index(rp(i)) || !index(cp(i)) || ((rp(i) < 0) != (cp(i) < 0))) return false;
@@ -126,25 +137,15 @@ bool factor_pointers_valid(const FactorPattern& f, int64_t la) {
   return ok(f.lptr, f.lnz) && ok(f.uptr, f.unz) && ok(f.optr, f.onz);
 }
 
-bool factor_pointers_valid(const FactorView& f, int64_t la) {
-  FactorPattern p;
-  static_cast<FactorSizes&>(p) = f;
-  p.lptr = Vec<const int64_t>(f.lptr.data());
-  p.uptr = Vec<const int64_t>(f.uptr.data());
-  p.optr = Vec<const int64_t>(f.optr.data());
-  return factor_pointers_valid(p, la);
-}
-
 namespace {
 
 // Word of KEEP that holds the count of stored slots; the hash follows, then
 // the packed slots up to the end of KEEP.
-int64_t slot_word(const KeepView& k) { return kHeader + 2 * k.n + k.nblocks() + 2; }
+int64_t slot_word(const CKeepView& k) { return kHeader + 2 * k.n + k.nblocks() + 2; }
 
-int64_t slots_hash(const KeepView& k, int64_t first, int64_t words) {
+int64_t slots_hash(const CKeepView& k, int64_t first, int64_t words) {
   const uint64_t seed = static_cast<uint64_t>(k.keep(kwChecksum)) ^ 0x5107ULL;
-  return static_cast<int64_t>(lanes_hash(Vec<const int64_t>(k.keep.ptr(1)), first,
-                                         first + words - 1, seed) >> 1);
+  return static_cast<int64_t>(lanes_hash(k.keep, first, first + words - 1, seed) >> 1);
 }
 
 }  // namespace
@@ -169,7 +170,7 @@ void store_slots(const KeepView& k, int64_t ne, const std::vector<uint32_t>& slo
   k.keep(w + 1) = slots_hash(k, w + 2, words);
 }
 
-const int64_t* stored_slots(const KeepView& k, int64_t ne) {
+const int64_t* stored_slots(const CKeepView& k, int64_t ne) {
   const int64_t w = slot_word(k), words = (ne + 1) / 2;
   if (ne < 1 || w + 1 + words > keep_length(k.n) || k.keep(w) != ne) return nullptr;
   if (k.keep(w + 1) != slots_hash(k, w + 2, words)) return nullptr;

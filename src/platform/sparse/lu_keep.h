@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <type_traits>
 #include <vector>
 
 #include "platform/views.h"
@@ -62,34 +63,61 @@ inline constexpr int64_t kThreshold = -33;
 
 inline constexpr int64_t keep_length(int64_t n) { return 10 * n + 7; }
 
-// 1-based views of the KEEP arrays.
-struct KeepView {
-  Vec<int64_t> keep;
+// 1-based views of the KEEP arrays: KeepView over a KEEP the call may
+// write, CKeepView over one it only reads.  A KeepView converts to a
+// CKeepView, never the reverse.
+template <class Word>  // int64_t or const int64_t
+struct KeepViewOf {
+  Vec<Word> keep;
   int64_t n = 0;
-  int64_t& word(int64_t w) const { return keep(w); }
-  Vec<int64_t> rowperm() const { return Vec<int64_t>(keep.ptr(kHeader + 1)); }
-  Vec<int64_t> colperm() const { return Vec<int64_t>(keep.ptr(kHeader + n + 1)); }
-  Vec<int64_t> blocks() const { return Vec<int64_t>(keep.ptr(kHeader + 2 * n + 1)); }
+  constexpr KeepViewOf() = default;
+  constexpr KeepViewOf(Vec<Word> words, int64_t order) : keep(words), n(order) {}
+  template <class U>
+    requires std::is_same_v<const U, Word> && (!std::is_same_v<U, Word>)
+  constexpr KeepViewOf(const KeepViewOf<U>& k) : keep(k.keep), n(k.n) {}
+  Word& word(int64_t w) const { return keep(w); }
+  Vec<Word> rowperm() const { return Vec<Word>(keep.ptr(kHeader + 1)); }
+  Vec<Word> colperm() const { return Vec<Word>(keep.ptr(kHeader + n + 1)); }
+  Vec<Word> blocks() const { return Vec<Word>(keep.ptr(kHeader + 2 * n + 1)); }
   int64_t nblocks() const { return keep(kwNBlocks); }
   int64_t flags() const { return keep(kwFlags) & 3; }
   int64_t drops() const { return (keep(kwFlags) & ~kFlagChecked) >> 2; }
   bool checked() const { return (keep(kwFlags) & kFlagChecked) != 0; }
 };
+using KeepView = KeepViewOf<int64_t>;
+using CKeepView = KeepViewOf<const int64_t>;
 
-// Views of the factor section in IRN and A (all 1-based).
+// Views of the factor section in IRN and A (all 1-based): the index part
+// alone (FactorPattern, read-only, for checks), and the indices with the
+// values, writable (FactorView) or read-only (CFactorView).  The writable
+// forms convert to the read-only ones.
 struct FactorSizes {
   int64_t n = 0, ne = 0, lnz = 0, unz = 0, onz = 0;
 };
-struct FactorView : FactorSizes {
-  Vec<int64_t> lptr, uptr, optr;  // n+1 starts each, first start 1
-  Vec<int64_t> lidx, uidx, oidx;  // positions 1..n
-  Vec<double> diag, lval, uval, oval;
+template <class Index>  // int64_t or const int64_t
+struct FactorPatternOf : FactorSizes {
+  Vec<Index> lptr, uptr, optr;  // n+1 starts each, first start 1
+  Vec<Index> lidx, uidx, oidx;  // positions 1..n
+  constexpr FactorPatternOf() = default;
+  template <class U>
+    requires std::is_same_v<const U, Index> && (!std::is_same_v<U, Index>)
+  constexpr FactorPatternOf(const FactorPatternOf<U>& f)
+      : FactorSizes(f), lptr(f.lptr), uptr(f.uptr), optr(f.optr),
+        lidx(f.lidx), uidx(f.uidx), oidx(f.oidx) {}
 };
-// The index part of the factor section alone, read-only (for checks).
-struct FactorPattern : FactorSizes {
-  Vec<const int64_t> lptr, uptr, optr;
-  Vec<const int64_t> lidx, uidx, oidx;
+template <class Index, class Real>  // int64_t and double, or both const
+struct FactorViewOf : FactorPatternOf<Index> {
+  Vec<Real> diag, lval, uval, oval;
+  constexpr FactorViewOf() = default;
+  template <class I, class R>
+    requires std::is_same_v<const I, Index> && std::is_same_v<const R, Real> &&
+             (!std::is_same_v<I, Index>) && (!std::is_same_v<R, Real>)
+  constexpr FactorViewOf(const FactorViewOf<I, R>& f)
+      : FactorPatternOf<Index>(f), diag(f.diag), lval(f.lval), uval(f.uval), oval(f.oval) {}
 };
+using FactorPattern = FactorPatternOf<const int64_t>;
+using FactorView = FactorViewOf<int64_t, double>;
+using CFactorView = FactorViewOf<const int64_t, const double>;
 
 // LA needed by a factorisation of these sizes: false when a size is
 // negative or the sum does not fit in 64 bits (counts from outside).
@@ -113,12 +141,14 @@ inline int64_t factor_space(int64_t n, int64_t ne, int64_t lnz, int64_t unz, int
 
 FactorView factor_view(int64_t n, int64_t ne, int64_t lnz, int64_t unz, int64_t onz,
                        Vec<int64_t> irn, Vec<double> a);
+CFactorView factor_view(int64_t n, int64_t ne, int64_t lnz, int64_t unz, int64_t onz,
+                        Vec<const int64_t> irn, Vec<const double> a);
 FactorPattern factor_pattern(int64_t n, int64_t ne, int64_t lnz, int64_t unz, int64_t onz,
                              Vec<const int64_t> irn);
 
 // Checksum of KEEP (all words but the checksum itself) and hash of the
 // triplet pattern IRN(1..2*NE).
-uint64_t keep_checksum(const KeepView& k);
+uint64_t keep_checksum(const CKeepView& k);
 int64_t pattern_hash(Vec<const int64_t> irn, int64_t ne);
 // Set the validated mark and store the checksum: for a KEEP this library
 // has just written (analysis, factors), or one the full validation passed.
@@ -131,13 +161,13 @@ void mark_checked(const KeepView& k, int64_t ne);
 // ranks, block starts, the range and pairing of the permutations, the
 // checksum, the factor counts (with factors) and the flags asked for.  It
 // catches accidents; keep_usable adds what a KEEP from outside needs.
-bool keep_valid(const KeepView& k, int64_t n, int64_t ne, int64_t need_flags);
+bool keep_valid(const CKeepView& k, int64_t n, int64_t ne, int64_t need_flags);
 
 // Whether KEEP and IRN(1..LA) hold a usable analysis (and factors, when
 // need_flags asks for them) for NE entries: the quick check, then, unless
 // KEEP carries the validated mark, the full validation of keep_check.cpp.
 // KEEP is only read.
-bool keep_usable(const KeepView& k, int64_t ne, int64_t la, Vec<const int64_t> irn,
+bool keep_usable(const CKeepView& k, int64_t ne, int64_t la, Vec<const int64_t> irn,
                  int64_t need_flags);
 // keep_usable for a KEEP the caller may write: one that passes the full
 // validation is marked, so that the next call takes the quick check only.
@@ -146,7 +176,6 @@ bool adopt_keep(const KeepView& k, int64_t ne, int64_t la, Vec<const int64_t> ir
 
 // Validates the pointer arrays of the factor section against LA.
 bool factor_pointers_valid(const FactorPattern& f, int64_t la);
-bool factor_pointers_valid(const FactorView& f, int64_t la);
 
 // Entry slots: for each triplet e, where its value goes in the factor
 // values A(NE+1..): 1..n the diagonal of U, then L, U and the off-diagonal
@@ -162,7 +191,7 @@ void store_slots(const KeepView& k, int64_t ne, const std::vector<uint32_t>& slo
 void clear_slots(const KeepView& k);
 // The packed slot words when KEEP holds a valid set for NE entries, else
 // nullptr; slot_at reads entry e (0-based) from them.
-const int64_t* stored_slots(const KeepView& k, int64_t ne);
+const int64_t* stored_slots(const CKeepView& k, int64_t ne);
 inline uint32_t slot_at(const int64_t* words, int64_t e) {
   return static_cast<uint32_t>(static_cast<uint64_t>(words[e >> 1]) >> (32 * (e & 1)));
 }

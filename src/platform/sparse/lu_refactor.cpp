@@ -21,12 +21,12 @@ namespace {
 // mark, w) adds row i's input entries to w, false when one lies outside the
 // marked pattern.  ztol: zero tolerance of each column position.
 template <class AddRow>
-bool replay(const KeepView& k, const Controls& c, const FactorView& f, const double* ztol,
+bool replay(const CKeepView& k, const Controls& c, const FactorView& f, const double* ztol,
             bool preloaded, AddRow&& add_row, double& ops) {
   const int64_t n = k.n;
   std::vector<double> w(n, 0.0);
   std::vector<int64_t> mark(n, -1);
-  Vec<int64_t> b = k.blocks();
+  Vec<const int64_t> b = k.blocks();
   const double u = c.u * kFastRelax;
   auto small = [&](double v) { return c.drop > 0 && std::fabs(v) <= c.drop; };
   ops = 0;
@@ -98,7 +98,7 @@ bool replay(const KeepView& k, const Controls& c, const FactorView& f, const dou
 
 }  // namespace
 
-bool factor_fast(const Arranged& m, const KeepView& k, const Controls& c, const FactorView& f,
+bool factor_fast(const Arranged& m, const CKeepView& k, const Controls& c, const FactorView& f,
                  double& ops) {
   auto small = [&](double v) { return c.drop > 0 && std::fabs(v) <= c.drop; };
   auto add_row = [&](int64_t i, const std::vector<int64_t>& mark, std::vector<double>& w) {
@@ -115,12 +115,12 @@ bool factor_fast(const Arranged& m, const KeepView& k, const Controls& c, const 
   return replay(k, c, f, m.ztol.data(), false, add_row, ops);
 }
 
-bool factor_fast_slots(const Triplets& t, const KeepView& k, const Controls& c,
+bool factor_fast_slots(const Triplets& t, const CKeepView& k, const Controls& c,
                        const FactorView& f, const int64_t* slots, double& ops) {
   const int64_t n = k.n, ne = t.ne;
   const int64_t nslot = n + f.lnz + f.unz + f.onz;
   std::vector<int64_t> qinv(n, 0);
-  Vec<int64_t> cp = k.colperm();
+  Vec<const int64_t> cp = k.colperm();
   for (int64_t p = 0; p < n; ++p) qinv[std::abs(cp(p + 1)) - 1] = p;  // in range (keep_valid)
   std::vector<double> ztol(n, 0.0);  // the column maxima first
   double* vals = f.diag.ptr(1);      // A(NE+1..): diagonal, L, U, off-diagonal blocks

@@ -34,10 +34,10 @@ void unpermute(int64_t n, Vec<const int64_t> perm, const double* c, double* x) {
 
 }  // namespace
 
-bool lu_solve(const KeepView& k, const FactorView& f, bool trans, const double* b, double* x,
+bool lu_solve(const CKeepView& k, const CFactorView& f, bool trans, const double* b, double* x,
               double* c) {
   const int64_t n = k.n;
-  Vec<int64_t> rp = k.rowperm(), cp = k.colperm(), bs = k.blocks();
+  Vec<const int64_t> rp = k.rowperm(), cp = k.colperm(), bs = k.blocks();
   const int64_t nb = k.nblocks();
   if (!trans) {
     // c = P b, then blocks from last to first.

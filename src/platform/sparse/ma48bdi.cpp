@@ -44,7 +44,7 @@ bool over_threshold(int64_t space) {
 // each block in increasing order and no deficiency marks.  store holds
 // keep_length(n) words; only the header, the permutations and the block
 // starts are written (the rest is never read).
-KeepView canonical_copy(const KeepView& k, int64_t* store) {
+KeepView canonical_copy(const CKeepView& k, int64_t* store) {
   const int64_t n = k.n;
   KeepView kc{Vec<int64_t>(store), n};
   const int64_t used = kHeader + 2 * n + k.nblocks() + 1;
@@ -77,7 +77,7 @@ struct Outcome {
 // A's factor values.  False when there is nothing to replay (no factors,
 // rank-deficient ones, or ones that do not fit LA) or a pivot fails its
 // tests; A's factor values are then undefined.
-bool replay_stored(const Triplets& t, const KeepView& k, const Controls& c, int64_t la,
+bool replay_stored(const Triplets& t, const CKeepView& k, const Controls& c, int64_t la,
                    Vec<int64_t> irn, Vec<double> a, Outcome& r) {
   const int64_t n = k.n, ne = t.ne;
   if ((k.flags() & kFlagFactors) == 0 || k.word(kwNRank) != n || k.word(kwFactorEnd) > la)
@@ -115,7 +115,7 @@ struct NewFactors {
 // order, so the result depends on the analysis and the values only, and a
 // rerun after -3 or -33 repeats it exactly.  False when the triplets do
 // not fit the analysis.
-bool factor_anew(const Triplets& t, const KeepView& k, const Controls& c, NewFactors& nf,
+bool factor_anew(const Triplets& t, const CKeepView& k, const Controls& c, NewFactors& nf,
                  Outcome& r) {
   const int64_t n = k.n;
   nf.canon = uninit_array<int64_t>(keep_length(n));

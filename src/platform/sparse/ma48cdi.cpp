@@ -57,7 +57,7 @@ void residual(const Triplets& t, bool trans, Vec<const int64_t> perm, const doub
 // One step of iterative refinement of x, then the backward errors of the
 // result into err(1..2).  w holds 4n reals.  False when a solve finds the
 // factors damaged.
-bool refine(const KeepView& k, const FactorView& f, const Triplets& t, bool trans,
+bool refine(const CKeepView& k, const CFactorView& f, const Triplets& t, bool trans,
             const double* b, double* x, double* err, double* w) {
   const int64_t n = t.n;
   // Kept equations: rows with a pivot (plain) or columns with one (transposed).
@@ -94,17 +94,15 @@ bool refine(const KeepView& k, const FactorView& f, const Triplets& t, bool tran
 void solve(int64_t n, const int64_t* TRANS, const int64_t* JOB, int64_t la, const double* A,
            const int64_t* IRN, const int64_t* KEEP, const double* RHS, double* X, double* ERROR,
            double* W, Vec<int64_t> info) {
-  // KEEP, IRN and A are only read; the views of the layer's data take
-  // writable arrays.
-  const KeepView k{Vec<int64_t>(const_cast<int64_t*>(KEEP)), n};
+  const CKeepView k{Vec<const int64_t>(KEEP), n};
+  const Vec<const int64_t> irn(IRN);
+  const Vec<const double> a(A);
   const int64_t ne = k.word(kwNE);
-  if (!keep_usable(k, ne, la, Vec<const int64_t>(IRN), kFlagAnalysis | kFlagFactors)) {
+  if (!keep_usable(k, ne, la, irn, kFlagAnalysis | kFlagFactors)) {
     info(1) = kBadKeep;
     return;
   }
-  const Vec<int64_t> irn(const_cast<int64_t*>(IRN));
-  const Vec<double> a(const_cast<double*>(A));
-  const FactorView f = factor_view(n, ne, k.word(kwLnz), k.word(kwUnz), k.word(kwOnz), irn, a);
+  const CFactorView f = factor_view(n, ne, k.word(kwLnz), k.word(kwUnz), k.word(kwOnz), irn, a);
   if (!factor_pointers_valid(f, la)) {
     info(1) = kBadKeep;
     return;
@@ -115,8 +113,7 @@ void solve(int64_t n, const int64_t* TRANS, const int64_t* JOB, int64_t la, cons
     return;
   }
   if (*JOB != 2) return;
-  const Triplets t{n, ne, Vec<const int64_t>(IRN), Vec<const int64_t>(irn.ptr(ne + 1)),
-                   Vec<const double>(A)};
+  const Triplets t{n, ne, irn, Vec<const int64_t>(irn.ptr(ne + 1)), a};
   if (!refine(k, f, t, trans, RHS, X, ERROR, W)) info(1) = kBadKeep;
 }
 
