@@ -1,4 +1,4 @@
-// What the checks of a problem's set-up share: the specification letters of
+// What the checks of a problem's set-up share: the variable type letters of
 // a solver variable read at its host number, the names of the solution
 // cases, and the error boxes (15 blanks before a 53-character frame titled
 // ERROR, each text line carrying its own two leading blanks, the first line

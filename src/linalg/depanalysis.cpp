@@ -391,7 +391,7 @@ int64_t report_dropped_equations(Report& rep, const Problem& pb, const Parts& p,
   return constants;
 }
 
-// The advice: the specification swap when every dropped equation has its
+// The advice: the type-letter swap when every dropped equation has its
 // constant variable, else the list of what to change; the hint to the
 // groups below print level 1.
 void report_advice(Report& rep, bool swap, int64_t luprt) {

@@ -45,7 +45,6 @@ constexpr int64_t kWordLen = 40;    // longest channel word read from an item
 
 using Settings = qor::runtime::WriterSettings;
 
-
 // Channel words in the order they are compared.
 struct Channel {
   std::string_view word;

@@ -9,19 +9,10 @@
 #include <stdlib.h>
 
 #include "qor.h"
+#include "support/c_check.h"
 
 #define NL 40
 #define LL 132
-
-static int failures = 0;
-#define CHECK(cond, ...)                      \
-  do {                                        \
-    if (!(cond)) {                            \
-      fprintf(stderr, "FAILED: " __VA_ARGS__); \
-      fprintf(stderr, "\n");                  \
-      failures++;                             \
-    }                                         \
-  } while (0)
 
 static void put(char lines[NL][LL], int i, const char* text) {
   memset(lines[i - 1], ' ', LL);

@@ -1,5 +1,5 @@
 // The variables each solution case fixes, the degrees of freedom, the
-// initial non-basic list, and every box of an inconsistent specification.
+// initial non-basic list, and every box of inconsistent type letters.
 #include <gtest/gtest.h>
 
 #include <cstdint>
