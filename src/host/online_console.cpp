@@ -22,6 +22,7 @@
 #include "platform/ftext.h"
 #include "platform/units.h"
 #include "qor/symbols.h"
+#include "runtime/end_of_input.h"
 #include "runtime/message.h"
 
 namespace qor::host {
@@ -57,12 +58,7 @@ Answer read_status(int64_t& value) {
 }
 
 [[noreturn]] void end_of_input() {
-  const int64_t console = QOR_INT(lit("STD").data(), lit("STD").len());
-  FixedText<80> record;
-  fmt::Line line(record);
-  line.list(lit("End of input.  Program exit."));
-  io::write_record(console, record.sub(1, line.col() - 1));
-  io::fatal_stop(1);
+  stop_at_end_of_input(QOR_INT(lit("STD").data(), lit("STD").len()));
 }
 
 }  // namespace

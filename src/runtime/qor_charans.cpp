@@ -17,11 +17,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/edit.h"
 #include "platform/ftext.h"
 #include "platform/units.h"
 #include "qor/console.h"
 #include "qor/symbols.h"
+#include "runtime/end_of_input.h"
 #include "runtime/string_ops.h"
 
 namespace {
@@ -50,14 +50,6 @@ void prompt_line(int64_t console, CText prompt, CText dflt, bool keep_open) {
   if (!keep_open) qor::io::write_record(console, CText());
 }
 
-[[noreturn]] void end_of_input(int64_t console) {
-  qor::FixedText<80> record;
-  qor::fmt::Line line(record);
-  line.list(CText("End of input.  Program exit."));
-  qor::io::write_record(console, record.sub(1, line.col() - 1));
-  qor::io::fatal_stop(1);
-}
-
 }  // namespace
 
 extern "C" QOR_API void QOR_CHARANS(char* RES, int64_t RES_len,  // out: the answer
@@ -70,7 +62,8 @@ extern "C" QOR_API void QOR_CHARANS(char* RES, int64_t RES_len,  // out: the ans
   prompt_line(console, prompt, dflt, console_keeps_line_open());
 
   qor::FixedText<kAnswerLen> answer;
-  if (qor::io::read_record(qor::io::kInputUnit, answer) == qor::io::kEof) end_of_input(console);
+  if (qor::io::read_record(qor::io::kInputUnit, answer) == qor::io::kEof)
+    qor::stop_at_end_of_input(console);
   if (qor::strlen(answer) == 0) answer = dflt;
 
   qor::FixedText<kAnswerLen> trimmed, upper;

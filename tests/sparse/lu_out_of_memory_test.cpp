@@ -11,6 +11,7 @@
 
 #include "sparse_fixture.h"
 #include "support/alloc_fail.h"
+#include "support/armed_call.h"
 
 using namespace sparse_test;
 
@@ -59,24 +60,8 @@ Matrix revalued(const Matrix& m) {
   return r;
 }
 
-// A call with the k-th allocation from now failing.
-struct Armed {
-  bool fired = false;
-  std::string unit20;  // what the call wrote to unit 20 (standard error)
-};
-
-template <class Call>
-Armed run_armed(int64_t k, Call&& call) {
-  Armed r;
-  testing::internal::CaptureStderr();
-  {
-    qor::test::FailAllocation fail(k);
-    call();
-    r.fired = fail.fired();
-  }
-  r.unit20 = testing::internal::GetCapturedStderr();
-  return r;
-}
+using qor::test::Armed;
+using qor::test::run_armed;
 
 // What a factorisation leaves: KEEP, the factor section of IRN and A, and
 // the solutions of a plain and a transposed system.
