@@ -31,6 +31,7 @@
 #include "qor/problem_setup.h"
 #include "qor/uom.h"
 #include "qor/host.h"
+#include "qor/solve.h"
 #include "qor/host_routines.h"
 #include "qor/direct_calls.h"
 #include "qor/online.h"

@@ -13,6 +13,17 @@
 
 QOR_EXTERN_C_BEGIN
 
+/* The output set-up of a run.  IPROG 0 the solver, 1 the sparsity-detection
+ * program; INAME 1 establishes the problem name (PRBNAM, LPRBNM of QORNAM;
+ * PLTA of QORPLT under the executive) from PNAME, which comes back as the
+ * report base name, upper case, left-aligned, with LPNAME the position of
+ * its first blank.  IPFREQ 0 suppresses the console banner and the report
+ * files.  SHRDIR is the directory of the report files under the executive.
+ * So far it only establishes the problem name. */
+QOR_API void DEVOUT(const int64_t* IPROG, const int64_t* INAME, char* PNAME, int64_t* LPNAME,
+                    const int64_t* IPFREQ, const char* SHRDIR, int64_t PNAME_len,
+                    int64_t SHRDIR_len) QOR_NOEXCEPT;
+
 /* The progress report (INFO below 1) or the final report (INFO above 0) of
  * iteration ITER, X in host units.  Out: NXTRPT := ITER + |IPRINT|; with
  * IPRINT not 0 the report stage JSTAT of QORINF := 3 at ITER 0, else 5 for
