@@ -252,6 +252,19 @@ TEST_F(ProjectedTable, LowerBoundKeepsItsSignPerUnitOfTheVariable) {
             Lines{"     2 Lower bnd TEMP                               1.50000D+00     5.00000D-01"});
 }
 
+// The bound shown is the value of the entry itself, whichever variable the
+// entry belongs to.
+TEST_F(ProjectedTable, BoundValueOfTheEntryItself) {
+  // BU = (10, 9, 5) by entry; the upper list names the variables backwards,
+  // so number 7 (upper entry 3) is FEED FLOW's bound of 5.
+  iub = {3, 2, 1};
+  iactp = {1, 7};
+  alam_at = {{7, 1.5}};
+  qor::reports::projected_table(args());
+  EXPECT_EQ(rows(kAct),
+            Lines{"     1 Upper Bnd FEED FLOW                          5.00000D+00    -1.50000D+00"});
+}
+
 TEST_F(ProjectedTable, NumbersOutsideTheBoundEntries) {
   // 8 and 9 lie beyond the bound entries (NCON 7): no variable of their own.
   // An equation after the first NFIX + M positions is not a bound: no row.
