@@ -51,12 +51,22 @@ QOR_API void QORRPT(const int64_t* N, const int64_t* M, const int64_t* NCON, con
                     int64_t EDESC_len, int64_t PRBTYP_len, int64_t SPCTYP_len,
                     int64_t MODACT_len) QOR_NOEXCEPT;
 
-/* The Jacobian data file.  Write mode (JMODE not 1): the Jacobian rows
- * 1..NEQ are divided by the scale factors of their columns in place, and
- * ISTAT (1 after a converged solve) is unchanged unless the file cannot be
- * opened (-1).  Read mode (JMODE 1) is not offered yet: ISTAT := -2.  The
- * six text lengths are those of JDIR, JNAME and one element of PRBTYP,
- * SPCTYP, XDESC and XNAME. */
+/* The Jacobian data file, for a separate analysis program: the Jacobian and
+ * the objective gradient in host units, the unit table, and the value,
+ * specification letters, description and name of every variable.  Its name
+ * is JDIR + JNAME (or "FAIL" when ISTAT is not 1 on entry) + ".jdf", lower
+ * case, at most 80 characters.
+ * Write mode (JMODE not 1): the Jacobian rows 1..NEQ are left divided by
+ * the scale factors of their columns, whether or not the file can be
+ * written; ISTAT (1 after a converged solve) is unchanged unless the file
+ * cannot be named, opened or written whole (-1, and no file is left).
+ * Read mode (JMODE 1): the file back into the arrays (JROW the row of each
+ * entry, the texts by position, XNAME upper case), the unit table of QORMDL
+ * and QORUTB and NPLT of QORSPR; NJREAD the entries read; NMAX and NZMAX
+ * the capacities.  ISTAT is unchanged on success, else -2 (no file) to -13
+ * with a box on STD and OUT.
+ * The six text lengths are those of JDIR, JNAME and one element of PRBTYP,
+ * SPCTYP, XDESC and XNAME; a reader passes the writer's four. */
 QOR_API void QOR_JDFFIL(const char* JDIR, const char* JNAME, int64_t* NEQ, double* JAC,
                         int64_t* JCOL, int64_t* JROW, const double* XSCALE, int64_t* NG,
                         double* GOBJ, int64_t* IOBJ, int64_t* NV, double* X,
