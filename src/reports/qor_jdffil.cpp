@@ -82,16 +82,14 @@ struct VarTexts {
 
 // ---- the name and the unit -------------------------------------------------------------------
 
-// The file name, lower case; empty when it cannot be built whole (a blank
-// base name, or more than 80 characters).  `shown` receives the name as
-// far as it was built, for the messages.
+// The file name, lower case; empty when it cannot be built whole within
+// 80 characters.  `shown` receives the name as built, for the messages.
 std::string jdf_name(CText dir, CText jname, bool converged, std::string& shown) {
   const CText base = converged ? jname : qor::lit("FAIL");
   shown = qor::file_name(dir, base, qor::lit("JDF"));
   for (char& c : shown)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  if (base.trimmed_len() == 0 || static_cast<int64_t>(shown.size()) > qor::kFileNameLen)
-    return std::string();
+  if (static_cast<int64_t>(shown.size()) > qor::kFileNameLen) return std::string();
   return shown;
 }
 

@@ -232,13 +232,16 @@ TEST_F(JdfFile, NameFollowsTheOutcomeOfTheSolve) {
       {" ", 0, "fail.jdf", "  Saving Jacobian to the FAIL.JDF file"},
       {" ", -3, "fail.jdf", "  Saving Jacobian to the FAIL.JDF file"},
       {"SUB/  ", 1, "sub/plant1.jdf", "  Saving Jacobian at solution to the JDF file"},
+      // A problem without a path: the extension alone.
+      {" ", 1, ".jdf", "  Saving Jacobian at solution to the JDF file"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove("plant1.jdf"), std::filesystem::remove("fail.jdf");
-    std::filesystem::remove("sub/plant1.jdf");
+    std::filesystem::remove("sub/plant1.jdf"), std::filesystem::remove(".jdf");
     reset_channels();
     SmallProblem p;
     p.jdir = c.jdir;
+    if (c.file == ".jdf") p.jname = "   ";
     p.istat = c.istat;
     p.write();
     EXPECT_EQ(bytes_of(c.file), small_file()) << c.file;
@@ -312,7 +315,6 @@ TEST_F(JdfFile, FileThatCannotBeWrittenIsReported) {
     bool saving;  // the file was opened
   } cases[] = {
       {" ", std::string(77, 'N'), std::string(77, 'n') + ".jdf", false},
-      {" ", "   ", ".jdf", false},
       {"nodir/", "PLANT1", "nodir/plant1.jdf", false},
       {" ", "FULL", "full.jdf", true},
   };
@@ -333,7 +335,6 @@ TEST_F(JdfFile, FileThatCannotBeWrittenIsReported) {
     EXPECT_EQ(lines(kStd), std_lines) << c.shown;
   }
   EXPECT_FALSE(std::filesystem::exists(std::string(77, 'n') + ".jdf"));
-  EXPECT_FALSE(std::filesystem::exists(".jdf"));
   EXPECT_FALSE(std::filesystem::is_symlink("full.jdf"));  // the cut file is removed
 }
 
