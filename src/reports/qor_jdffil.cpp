@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "common/data_blocks.h"
@@ -134,8 +135,8 @@ qor::msg::Box error_box() {
 }
 
 // A message line of a box: `head` followed by the file name.
-void name_line(qor::msg::Box& box, CText head, const std::string& name, CText tail = CText()) {
-  fmt::Line(box.line()).a(head).a(CText(name)).a(tail);
+void name_line(qor::msg::Box& box, CText head, const std::string& name) {
+  fmt::Line(box.line()).a(head).a(CText(name));
 }
 
 // The one-line ERROR box of a failure that names the file.
@@ -145,43 +146,67 @@ void named_error(CText head, const std::string& name) {
   box.send("STD,OUT");
 }
 
-void dashes(qor::msg::Box& box) { box.text(CText(std::string(44, '-'))); }
+// The box of a count above its capacity: the lines that say so, the count
+// and the capacity after their labels (I6 each), 44 dashes, the action.
+void capacity_box(std::initializer_list<CText> text, CText count_label, int64_t count,
+                  CText limit_label, int64_t limit, std::initializer_list<CText> action) {
+  qor::msg::Box box = error_box();
+  for (CText s : text) box.text(s);
+  fmt::Line(box.line()).a(count_label).i(count, 6);
+  fmt::Line(box.line()).a(limit_label).i(limit, 6);
+  box.text(CText(std::string(44, '-')));
+  for (CText s : action) box.text(s);
+  box.send("STD,OUT");
+}
 
-// The closing lines of the boxes of a capacity exceeded in a QORSIZ word.
-void rebuild_action(qor::msg::Box& box, CText word) {
-  dashes(box);
-  fmt::Line(box.line()).a("Action: Change ").a(word).a(" in QORSIZ, then rebuild");
-  box.text("the [QOR] Solution Analysis executable with the ");
-  box.text("TRELDA utility.                                 ");
+// The box of a capacity of the analysis program, the QORSIZ word `word`.
+void sizing_box(std::initializer_list<CText> text, CText count_label, int64_t count,
+                CText limit_label, int64_t limit, const std::string& word) {
+  capacity_box(text, count_label, count, limit_label, limit,
+               {CText("Action: Change " + word + " in QORSIZ, then rebuild"),
+                qor::lit("the [QOR] Solution Analysis executable with the "),
+                qor::lit("TRELDA utility.                                 ")});
 }
 
 void too_many_entries_box(const std::string& name, int64_t nnz, int64_t nzmax) {
-  qor::msg::Box box = error_box();
-  name_line(box, "The number of nonzeros in the ", name);
-  box.text("jacobian is greater than the NZMAX parameter");
-  box.text("in the QORSIZ file in the QOR directory:");
-  fmt::Line(box.line()).a("Non-zeros in jacobian =  ").i(nnz, 6);
-  fmt::Line(box.line()).a("NZMAX                 =  ").i(nzmax, 6);
-  rebuild_action(box, "NZMAX");
-  box.send("STD,OUT");
-}
-
-void no_entries_box(const std::string& name, int64_t nnz) {
-  qor::msg::Box box = error_box();
-  box.text("Error: Number of non-zero Jacobian elements");
-  fmt::Line(box.line()).a("indicated by ").a(CText(name)).a(" equals ").i(nnz, 6);
-  box.send("STD,OUT");
+  sizing_box({CText("The number of nonzeros in the " + name),
+              qor::lit("jacobian is greater than the NZMAX parameter"),
+              qor::lit("in the QORSIZ file in the QOR directory:")},
+             "Non-zeros in jacobian =  ", nnz, "NZMAX                 =  ", nzmax, "NZMAX");
 }
 
 void too_many_gradient_box(const std::string& name, int64_t ng, int64_t nmax) {
+  sizing_box({CText("The number of nonzeros in the" + name),
+              qor::lit("gradient of the objective function is greater"),
+              qor::lit("than the NMAX parameter "),
+              qor::lit("in the QORSIZ file in the QOR directory:")},
+             "Non-zeros in gradient = ", ng, "NMAX                  = ", nmax, "NMAX");
+}
+
+void too_many_variables_box(const std::string& name, int64_t nv, int64_t nmax) {
+  sizing_box({CText("The number of variables in " + name + " is greater"),
+              qor::lit("than the NMAX parameter "),
+              qor::lit("in the QORSIZ file in the QOR directory:")},
+             "Number of variables   = ", nv, "NMAX                  = ", nmax, "NMAX");
+}
+
+void too_many_units_box(const std::string& name, int64_t nmod) {
+  capacity_box({CText("The number of Models in " + name + " is greater"),
+                qor::lit("than the NU parameter "),
+                qor::lit("in the QORPAR file in the QOR directory:")},
+               "Number of Models = ", nmod, "NU               = ", qor::NU,
+               {qor::lit("Action: Please contact Velmora for QOR support."),
+                qor::lit("A new version of QOR will have to be generated "),
+                qor::lit("with sizing for number of models increased")});
+}
+
+// The box of a count of 0 or less: its two lines, the second naming the
+// file and giving the count (I6), and an optional third.
+void no_count_box(CText first, const std::string& name, int64_t count, CText last = CText()) {
   qor::msg::Box box = error_box();
-  name_line(box, "The number of nonzeros in the", name);
-  box.text("gradient of the objective function is greater");
-  box.text("than the NMAX parameter ");
-  box.text("in the QORSIZ file in the QOR directory:");
-  fmt::Line(box.line()).a("Non-zeros in gradient = ").i(ng, 6);
-  fmt::Line(box.line()).a("NMAX                  = ").i(nmax, 6);
-  rebuild_action(box, "NMAX");
+  box.text(first);
+  fmt::Line(box.line()).a("indicated by ").a(CText(name)).a(" equals ").i(count, 6);
+  if (!last.empty()) box.text(last);
   box.send("STD,OUT");
 }
 
@@ -196,46 +221,6 @@ void no_gradient_warning(const std::string& name, int64_t ng) {
   out.fmt().a("equals ").i(ng, 6);
   out.put(CText(qor::msg::frame_line(CText(), 53)));
   out.send();
-}
-
-void no_variables_box(const std::string& name, int64_t nv) {
-  qor::msg::Box box = error_box();
-  box.text("Error: Number of variables");
-  fmt::Line(box.line()).a("indicated by ").a(CText(name)).a(" equals ").i(nv, 6);
-  box.text("which is less than or equal to zero ");
-  box.send("STD,OUT");
-}
-
-void too_many_variables_box(const std::string& name, int64_t nv, int64_t nmax) {
-  qor::msg::Box box = error_box();
-  name_line(box, "The number of variables in ", name, " is greater");
-  box.text("than the NMAX parameter ");
-  box.text("in the QORSIZ file in the QOR directory:");
-  fmt::Line(box.line()).a("Number of variables   = ").i(nv, 6);
-  fmt::Line(box.line()).a("NMAX                  = ").i(nmax, 6);
-  rebuild_action(box, "NMAX");
-  box.send("STD,OUT");
-}
-
-void no_equations_box(const std::string& name, int64_t neq) {
-  qor::msg::Box box = error_box();
-  box.text("Error: Number of equations");
-  fmt::Line(box.line()).a("indicated by ").a(CText(name)).a(" equals ").i(neq, 6);
-  box.send("STD,OUT");
-}
-
-void too_many_units_box(const std::string& name, int64_t nmod) {
-  qor::msg::Box box = error_box();
-  name_line(box, "The number of Models in ", name, " is greater");
-  box.text("than the NU parameter ");
-  box.text("in the QORPAR file in the QOR directory:");
-  fmt::Line(box.line()).a("Number of Models = ").i(nmod, 6);
-  fmt::Line(box.line()).a("NU               = ").i(qor::NU, 6);
-  dashes(box);
-  box.text("Action: Please contact Velmora for QOR support.");
-  box.text("A new version of QOR will have to be generated ");
-  box.text("with sizing for number of models increased");
-  box.send("STD,OUT");
 }
 
 // A single line to the console.
@@ -416,7 +401,7 @@ class JdfReader {
       return kTooManyEntries;
     }
     if (nnz <= 0) {
-      no_entries_box(name_, nnz);
+      no_count_box("Error: Number of non-zero Jacobian elements", name_, nnz);
       return kNoEntries;
     }
     *a.njread = 0;
@@ -484,7 +469,7 @@ class JdfReader {
     if (!count(*a.nv)) return failed(kVariableRead, kHead);
     const int64_t nv = *a.nv;
     if (nv <= 0) {
-      no_variables_box(name_, nv);
+      no_count_box("Error: Number of variables", name_, nv, "which is less than or equal to zero ");
       return kNoVariables;
     }
     if (nv > a.nmax) {
@@ -507,7 +492,7 @@ class JdfReader {
   int64_t equations(const ReadArgs& a) {
     if (!count(*a.neq)) return failed(kEquationRead, "  Error reading equation data from ");
     if (*a.neq <= 0) {
-      no_equations_box(name_, *a.neq);
+      no_count_box("Error: Number of equations", name_, *a.neq);
       return kNoEquations;
     }
     return 0;
