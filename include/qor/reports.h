@@ -53,7 +53,7 @@ QOR_API void QORRPT(const int64_t* N, const int64_t* M, const int64_t* NCON, con
 
 /* The Jacobian data file, for a separate analysis program: the Jacobian and
  * the objective gradient in host units, the unit table, and the value,
- * specification letters, description and name of every variable.  Its name
+ * type letters, description and name of every variable.  Its name
  * is JDIR + JNAME (or "FAIL" when ISTAT is not 1 on entry) + ".jdf", lower
  * case, at most 80 characters.
  * Write mode (JMODE not 1): the Jacobian rows 1..NEQ are left divided by
