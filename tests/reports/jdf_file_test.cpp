@@ -263,6 +263,37 @@ TEST_F(JdfFile, EmptySectionsKeepTheirCounts) {
                 rec(i64(1)));
 }
 
+// Each Jacobian value and each gradient entry is divided by the scale
+// factor of its own variable.
+TEST_F(JdfFile, ValuesAreDividedByTheScaleOfTheirVariable) {
+  SmallProblem p;
+  p.xscale = {2.0, 8.0};
+  p.write();
+  EXPECT_EQ(bytes_of("plant1.jdf"),
+            rec(i64(2)) + rec(i64(1) + i64(1) + f64(1.0)) + rec(i64(2) + i64(1) + f64(0.375)) +
+                rec(i64(1)) + rec(i64(2) + f64(0.5)) + unit_records() + variable_records() +
+                rec(i64(1)));
+  EXPECT_EQ(p.jac, (std::vector<double>{1.0, 0.375}));
+  EXPECT_EQ(p.gobj, (std::vector<double>{0.0, 4.0}));
+}
+
+// The units in the order of the table: the first variable of position m
+// and the name of the unit MODIDX(m).
+TEST_F(JdfFile, UnitsAreWrittenInTableOrder) {
+  QORMDL.NMOD = 2;
+  QORMDL.MODIDX[0] = 2, QORMDL.MODIDX[1] = 1;
+  std::memset(QORMDL.UNAME[0], ' ', 64);
+  std::memcpy(QORMDL.UNAME[0], "MIXER", 5);
+  std::memcpy(QORMDL.UNAME[1], "SPLITTER", 8);
+  QORUTB.IVPTR[0] = 1, QORUTB.IVPTR[1] = 2, QORUTB.IVPTR[2] = 3;
+  SmallProblem p;
+  p.write();
+  EXPECT_EQ(bytes_of("plant1.jdf"),
+            jacobian_records() + gradient_records() + rec(i64(2)) +
+                rec(i64(1) + padded("SPLITTER", 32)) + rec(i64(2) + padded("MIXER", 32)) +
+                rec(i64(3)) + variable_records() + rec(i64(1)));
+}
+
 // Variable k is written with its value X(k) and the texts of its host
 // number IVUSR(k).
 TEST_F(JdfFile, TextsAreTakenAtTheHostNumber) {
