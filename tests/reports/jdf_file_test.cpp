@@ -597,6 +597,30 @@ TEST_F(JdfFile, TextsOfOtherLengthsAreRefused) {
   EXPECT_EQ(out[3], at16("  Error reading variable data from plant1.jdf"));
 }
 
+// Whatever allocation fails, a read reports a failure or gives back the
+// whole file, and the scratch units go back to their pool.
+TEST_F(JdfFile, OutOfMemoryInAReadIsAFailure) {
+  put_file("plant1.jdf", small_file());
+  for (int64_t k = 1;; ++k) {
+    ReadBack r;
+    r.istat = 1;
+    const qor::test::Armed armed = qor::test::run_armed(k, [&] { r.call(1); });
+    if (r.istat == 1) {
+      EXPECT_EQ(r.nv, 2) << k;
+      EXPECT_EQ(r.name(2), padded("UNIT1.TEMP", kXname)) << k;
+    } else {
+      EXPECT_LT(r.istat, -1) << k;
+    }
+    if (!armed.fired) break;
+  }
+  for (int i = 0; i < 10; ++i) {
+    ReadBack r;
+    r.istat = 1;
+    r.call(1);
+    ASSERT_EQ(r.istat, 1) << i;
+  }
+}
+
 // A failed read keeps what came before the failure: the entries read so
 // far, and their count.
 TEST_F(JdfFile, FailedReadKeepsTheEntriesBeforeIt) {
