@@ -470,6 +470,13 @@ bool filter_accepts(const Call& c) {
     QORFLTR.MAXVLN *= std::max(s.theta, 0.1);
     QORFLTR.MINVLN *= std::max(s.theta, 1.0);
   }
+  // A pair that is not a number cannot be compared: the trial is rejected,
+  // and its pair never joins the store, where it would end every later scan
+  // at once.
+  if (std::isnan(s.theta) || std::isnan(*c.fobj)) {
+    s.irej = -1;
+    return false;
+  }
   make_room();
   const double param[8] = {QORFLTR.GAMMAT, QORFLTR.GAMMAF, QORFLTR.DELTA,  QORFLTR.STHETA,
                            QORFLTR.SPHI,   QORFLTR.ETAPHI, QORFLTR.MAXVLN, QORFLTR.MINVLN};

@@ -5,7 +5,9 @@
 // show in the trials asked for and in the store left behind.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -195,6 +197,38 @@ TEST_F(LineSearchFilter, ViolationLimitsCompoundOverTheTrialsOfIterationZero) {
   EXPECT_EQ(QORFLTR.MAXVLN, 4.5);
   EXPECT_EQ(QORFLTR.MINVLN, 2.25);
   EXPECT_EQ(entries(), (Entries{{2.25, 7.5}})) << "rejected trials leave the store";
+}
+
+TEST_F(LineSearchFilter, TrialThatIsNotANumberIsRejectedAndNeverJoinsTheStore) {
+  // A stored pair that is not a number would end every later scan at
+  // once: each trial after it would pass the filter.
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::pair<double, double> trial;  // (residual, objective) of the first trial
+  };
+  const Case cases[] = {
+      {"violation not a number, objective far lower", {kNaN, 0.0}},
+      {"objective not a number, violation reduced", {0.25, kNaN}},
+      {"both not a number", {kNaN, kNaN}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qor::sqp::reset_state();
+    EXPECT_EQ(line_search(0, 1.0, 10.0, {{0.5, 10.0}}).size(), 1u);
+    ASSERT_EQ(entries(), (Entries{{0.375, 9.75}}));
+    // The second trial is cut to at most 0.6 and accepted by the filter.
+    const std::vector<double> alphas = line_search(1, 0.5, 10.0, {c.trial, {0.25, 10.0}});
+    ASSERT_EQ(alphas.size(), 2u);
+    EXPECT_EQ(alphas[0], 1.0);
+    EXPECT_LE(alphas[1], 0.6 + 1e-12);
+    EXPECT_EQ(info, 0);
+    EXPECT_EQ(entries(), (Entries{{0.1875, 9.875}, {0.375, 9.75}}));
+    for (const auto& [theta, phi] : entries()) {
+      EXPECT_FALSE(std::isnan(theta));
+      EXPECT_FALSE(std::isnan(phi));
+    }
+  }
 }
 
 }  // namespace

@@ -428,13 +428,14 @@ TEST_F(LineSearch, FilterAcceptanceKeepsFactorAndReferenceAndScalesItsLimits) {
 
 TEST_F(LineSearch, ViolationThatIsNotANumberLeavesTheFilterLimits) {
   // The limits outlast the solve: a trial whose violation is not a number
-  // must not turn them into one.  The limit test does not reject it.
+  // must not turn them into one.  Such a trial cannot be compared and is
+  // rejected: the line search cuts the step and tries again.
   QORFLTR.LFILTR = 1;
   QORFLTR.MAXVLN = 1e10;
   QORFLTR.MINVLN = 2.0;
   model.c = {[](double) { return kNaN; }};
   run();
-  EXPECT_EQ(trials.size(), 1u);
+  EXPECT_GT(trials.size(), 1u);
   EXPECT_EQ(QORFLTR.MAXVLN, 1e10);
   EXPECT_EQ(QORFLTR.MINVLN, 2.0);
 }
