@@ -155,4 +155,43 @@ TEST_F(HsAcceptance, DISABLED_NotYetSolved) {
   }
 }
 
+// Derivatives every second iteration.  In iteration 1 the QP has the
+// objective gradient, the Jacobian and the quasi-Newton matrix of iteration
+// 0 (no pair is stored without new derivatives): on HS28, whose equation is
+// linear and whose start is feasible, its step is the step of iteration 0
+// again, and its predicted objective decrease (the slope -799 of the start)
+// is not there: iteration 0 took 0.03 of that step, about where the
+// objective is least along it, and from there it rises at every length.
+// The line search takes such a step after its failing trials (its
+// watchdog) and has new derivatives in iteration 2; the step control
+// accepts no trial that fails its ratio, merit and Lagrangian tests, and
+// ends the solve at its trial limit.  The failure is reported as one.
+TEST_F(HsAcceptance, StepControlWithOlderDerivativesEndsAtItsTrialLimit) {
+  const TestProblem& p = qor_test::hs_problem("HS28");
+  const Outcome merit = solve(p, Method::merit, 2);
+  EXPECT_TRUE(merit.solved()) << merit.info;
+  const size_t std0 = lines(kStd).size();
+  const Outcome step = solve(p, Method::step_control, 2);
+  EXPECT_EQ(step.info, 3);
+  EXPECT_NE(step.iflag, 0);
+  EXPECT_EQ(step.iterations, 1);
+  EXPECT_EQ(QORHST.STAT, 3);
+  const std::string pad(15, ' ');
+  EXPECT_TRUE(has(kStd, pad + "  Error return from [QOR] system routine QORSTP due", std0));
+  EXPECT_TRUE(has(kStd, pad + "  to 10 function requests during a line search.", std0));
+}
+
+// Not solved yet (run with --gtest_also_run_disabled_tests): with
+// derivatives every second iteration the merit line search reports HS119
+// converged at iteration 1 with the objective 252.3 (published 244.9).  The
+// step of iteration 0 is taken in full; the QP of iteration 1, with the
+// gradient and the Jacobian of the start, gives a step whose measures meet
+// the tests (residual measure 4e-15, objective measure 5e-14), and the
+// convergence test ends the run without derivatives at the point it
+// declares optimal.
+TEST_F(HsAcceptance, DISABLED_ConvergenceOnlyWithDerivativesOfThePoint) {
+  const Outcome o = solve(qor_test::hs_problem("HS119"), Method::merit, 2);
+  EXPECT_TRUE(o.solved()) << "status " << o.info << " error " << o.error;
+}
+
 }  // namespace
