@@ -378,16 +378,21 @@ void accept(const Call& c) {
 
 // Steps 13 to 17: the next trial point, or the end when the step length is
 // not a number.
+// The end of the line search on a value that is not a number.
+void stop_on_nan(const Call& c) {
+  qor::sqp::write_nan_box(qor::lit("QORLSS"));
+  ls().nan = true;
+  *c.info = 3;
+  if (QORFLTR.LFILTR == 1) release_store();
+  finish(c);
+}
+
 void request_trial(const Call& c) {
   LineSearch& s = ls();
   s.ntry += 1;
   const double alpha = *c.alpha;
   if (std::isnan(alpha)) {
-    qor::sqp::write_nan_box(qor::lit("QORLSS"));
-    s.nan = true;
-    *c.info = 3;
-    if (QORFLTR.LFILTR == 1) release_store();
-    finish(c);
+    stop_on_nan(c);
     return;
   }
   for (int64_t i = 1; i <= c.n; ++i) c.x(i) = c.xold(i) + alpha * c.d(i);
@@ -419,18 +424,32 @@ void request_trial(const Call& c) {
 void cut(const Call& c) {
   const LineSearch& s = ls();
   double& alpha = *c.alpha;
+  const double before = alpha;
   if (aggressive())
     alpha *= max_nan(s.cutmin, 0.5 * min_nan(1.8, (s.phi0 - s.phiprd) / (*c.merit - s.phiprd)));
   else
     alpha *= max_nan(s.cutmin, 0.5 / (1.0 - min_nan(s.decfrc, s.ratall)));
-  if (QORFLTR.LFILTR == 1) alpha = std::isnan(alpha) ? kFilterCut : std::min(alpha, kFilterCut);
+  if (QORFLTR.LFILTR == 1) {
+    // A cut that is not a number gives the cap; from a step at the cap or
+    // below, that would be the same trial point again: the smallest cut.
+    if (std::isnan(alpha)) alpha = before > kFilterCut ? kFilterCut : before * s.cutmin;
+    alpha = std::min(alpha, kFilterCut);
+  }
 }
 
 // Steps 28 to 30: a rejected trial.
 void reject(const Call& c) {
   LineSearch& s = ls();
   const int64_t itbest = *c.itbest;
-  if (c.resm < 1.0 && c.objm < 0.1 && c.iter + 1 < itbest + s.nwatch) {
+  // A trial whose merit or filter pair is not a number is never taken: it
+  // is cut while trials remain, and ends the line search after the last.
+  const bool nan = std::isnan(*c.merit) || std::isnan(*c.fobj) ||
+                   (QORFLTR.LFILTR == 1 && std::isnan(s.theta));
+  if (nan && s.ntry >= s.ntrmax) {
+    stop_on_nan(c);
+    return;
+  }
+  if (!nan && c.resm < 1.0 && c.objm < 0.1 && c.iter + 1 < itbest + s.nwatch) {
     if (c.dls != 0)
       write_warning_line(qor::lit("Warning ...  Take a full step to avoid Maratos effect"));
     accept(c);

@@ -231,4 +231,19 @@ TEST_F(LineSearchFilter, TrialThatIsNotANumberIsRejectedAndNeverJoinsTheStore) {
   }
 }
 
+TEST_F(LineSearchFilter, TrialsThatAreNotNumbersAreCutUntilANumberComesBack) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(line_search(0, 1.0, 10.0, {{0.5, 10.0}}).size(), 1u);
+  // The first cut gives 0.6, the next the smallest cut: never the same
+  // trial point twice.
+  const std::vector<double> alphas =
+      line_search(1, 0.5, 10.0, {{kNaN, 10.0}, {0.5, kNaN}, {0.25, 10.0}});
+  ASSERT_EQ(alphas.size(), 3u);
+  EXPECT_EQ(alphas[0], 1.0);
+  EXPECT_NEAR(alphas[1], 0.6, 1e-12);
+  EXPECT_NEAR(alphas[2], 0.06, 1e-12);
+  EXPECT_EQ(info, 0);
+  EXPECT_EQ(entries(), (Entries{{0.1875, 9.875}, {0.375, 9.75}}));
+}
+
 }  // namespace

@@ -329,6 +329,32 @@ TEST_F(LineSearch, FullStepNearTheSolutionWithinTheWatchdogWindow) {
   }
 }
 
+TEST_F(LineSearch, FullStepThatIsNotANumberIsNeverTaken) {
+  iter = 0;
+  itbest = -1;
+  resm = 5.0;
+  objm = 1.0;
+  one_equation(1.0, 1.0, 1.0);
+  trial_ratio(0.5);
+  run();  // iteration 0 passes: ITBEST 1
+  ASSERT_EQ(itbest, 1);
+  next_iteration(0.02);
+  resm = 0.5;  // close to the solution, inside the window
+  objm = 0.05;
+  dls = 1;
+  fresh(kStd);
+  call();
+  ASSERT_EQ(iflag, -25);
+  fobj = kNaN;
+  resid[0] = model.c[0](x[0]);
+  iflag = 5;
+  call();
+  EXPECT_NE(iflag, -25);
+  EXPECT_EQ(info, 3);
+  EXPECT_TRUE(words().nan);
+  EXPECT_FALSE(has_line(fresh(kStd), "Warning ...  Take a full step to avoid Maratos effect"));
+}
+
 // ---- cuts --------------------------------------------------------------------------
 
 TEST_F(LineSearch, CutOfARejectedTrial) {
@@ -400,14 +426,19 @@ TEST_F(LineSearch, FilterCapsEveryCutAtSixTenths) {
 
 TEST_F(LineSearch, FilterTurnsACutThatIsNotANumberIntoSixTenths) {
   // An objective that is not a number: the merit and the cut are none.
+  // The first cut gives 0.6; from there each cut is the smallest one (0.6
+  // again would be the same trial point), and the point of no trial is
+  // taken: after the last the line search ends on the value that is not a
+  // number.
   QORFLTR.LFILTR = 1;
   model.f = [](double) { return kNaN; };
   run();
   ASSERT_EQ(trials.size(), 6u);
   EXPECT_EQ(trials[1], 0.6);
-  EXPECT_EQ(trials[5], 0.6);
-  EXPECT_EQ(info, 0);
-  EXPECT_FALSE(words().nan);
+  EXPECT_NEAR(trials[2], 0.06, 1e-12);
+  EXPECT_NEAR(trials[5], 6e-5, 1e-12);
+  EXPECT_EQ(info, 3);
+  EXPECT_TRUE(words().nan);
 }
 
 TEST_F(LineSearch, FilterAcceptanceKeepsFactorAndReferenceAndScalesItsLimits) {
