@@ -376,8 +376,6 @@ void accept(const Call& c) {
   finish(c);
 }
 
-// Steps 13 to 17: the next trial point, or the end when the step length is
-// not a number.
 // The end of the line search on a value that is not a number.
 void stop_on_nan(const Call& c) {
   qor::sqp::write_nan_box(qor::lit("QORLSS"));
@@ -387,6 +385,8 @@ void stop_on_nan(const Call& c) {
   finish(c);
 }
 
+// Steps 13 to 17: the next trial point, or the end when the step length is
+// not a number.
 void request_trial(const Call& c) {
   LineSearch& s = ls();
   s.ntry += 1;
