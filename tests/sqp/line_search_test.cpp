@@ -290,11 +290,14 @@ TEST_F(LineSearch, FullStepNearTheSolutionWithinTheWatchdogWindow) {
     const char* what;
     double resm, objm;
     size_t trials;
+    bool nan = false;  // the trial's objective is not a number
   };
   const Case cases[] = {
       {"close: the failing trial is taken", 0.5, 0.05, 1},
       {"residual measure not below 1", 1.0, 0.05, 2},
       {"objective measure not below 0.1", 0.5, 0.1, 2},
+      // Never taken: the line search ends on the value.
+      {"close, but the trial is not a number", 0.5, 0.05, 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -315,44 +318,22 @@ TEST_F(LineSearch, FullStepNearTheSolutionWithinTheWatchdogWindow) {
     fresh(kStd);
     call();
     ASSERT_EQ(iflag, -25);
-    fobj = model.f(x[0]);
+    fobj = c.nan ? kNaN : model.f(x[0]);
     resid[0] = model.c[0](x[0]);
     iflag = 5;
     call();  // the first trial comes back
     const size_t asked = iflag == -25 ? 2 : 1;
     EXPECT_EQ(asked, c.trials);
-    if (c.trials == 1) {
+    if (c.nan) {
+      EXPECT_EQ(info, 3);
+      EXPECT_TRUE(words().nan);
+      EXPECT_FALSE(has_line(fresh(kStd), "Warning ...  Take a full step to avoid Maratos effect"));
+    } else if (c.trials == 1) {
       EXPECT_EQ(info, 0);
       EXPECT_EQ(itbest, 1) << "the reference point stays";
       EXPECT_TRUE(has_line(fresh(kStd), "Warning ...  Take a full step to avoid Maratos effect"));
     }
   }
-}
-
-TEST_F(LineSearch, FullStepThatIsNotANumberIsNeverTaken) {
-  iter = 0;
-  itbest = -1;
-  resm = 5.0;
-  objm = 1.0;
-  one_equation(1.0, 1.0, 1.0);
-  trial_ratio(0.5);
-  run();  // iteration 0 passes: ITBEST 1
-  ASSERT_EQ(itbest, 1);
-  next_iteration(0.02);
-  resm = 0.5;  // close to the solution, inside the window
-  objm = 0.05;
-  dls = 1;
-  fresh(kStd);
-  call();
-  ASSERT_EQ(iflag, -25);
-  fobj = kNaN;
-  resid[0] = model.c[0](x[0]);
-  iflag = 5;
-  call();
-  EXPECT_NE(iflag, -25);
-  EXPECT_EQ(info, 3);
-  EXPECT_TRUE(words().nan);
-  EXPECT_FALSE(has_line(fresh(kStd), "Warning ...  Take a full step to avoid Maratos effect"));
 }
 
 // ---- cuts --------------------------------------------------------------------------
@@ -427,8 +408,8 @@ TEST_F(LineSearch, FilterCapsEveryCutAtSixTenths) {
 TEST_F(LineSearch, FilterTurnsACutThatIsNotANumberIntoSixTenths) {
   // An objective that is not a number: the merit and the cut are none.
   // The first cut gives 0.6; from there each cut is the smallest one (0.6
-  // again would be the same trial point), and the point of no trial is
-  // taken: after the last the line search ends on the value that is not a
+  // again would be the same trial point), no trial point is taken, and
+  // after the last trial the line search ends on the value that is not a
   // number.
   QORFLTR.LFILTR = 1;
   model.f = [](double) { return kNaN; };
