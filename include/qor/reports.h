@@ -92,6 +92,30 @@ QOR_API void QOR_JDFFIL(const char* JDIR, const char* JNAME, int64_t* NEQ, doubl
                         int64_t JDIR_len, int64_t JNAME_len, int64_t PRBTYP_len,
                         int64_t SPCTYP_len, int64_t XDESC_len, int64_t XNAME_len) QOR_NOEXCEPT;
 
+/* The NCV largest violations among constraints 1..NCON (the first NEQ are
+ * equations), sorted by decreasing value: VMAX(NCV) the violations, IMAX(NCV)
+ * their constraint numbers, 0 in both for a slot left empty.  MODE 1
+ * (scaled): |LAM(I) C(I)| / max(|F|, 1); any other MODE: |C(I)| for an
+ * equation, max(0, -C(I)) for a bound slack.  A value enters only when it is
+ * strictly larger than the smallest one kept; a violation of 0 or one that
+ * is not a number never enters.  NCV below 1 keeps nothing. */
+QOR_API void CVIMAX(const int64_t* NEQ, const int64_t* NCON, const int64_t* NCV, const double* C,
+                    double* VMAX, const double* LAM, const double* F, const int64_t* MODE,
+                    int64_t* IMAX) QOR_NOEXCEPT;
+
+/* The scaled ranking of the M equations (CVIMAX mode 1) as a table to "ACT".
+ * NCV other than 10 writes a line saying so to "STD,OUT" first; the ranking
+ * then keeps at most 10.  IPRINT 0 writes nothing more.  IMAX and VMAX are
+ * work arrays of NCV entries (10 at most are used).  The two text lengths
+ * are those of one element of XDESC (30) and EDESC (65); descriptions are
+ * read at the host numbers IEUSR. */
+QOR_API void QORBND(const int64_t* M, const int64_t* NLB, const int64_t* NUB, const double* FOBJ,
+                    const double* RESID, const double* ALAM, const int64_t* IPRINT,
+                    const int64_t* ILB, const int64_t* IUB, const char* XDESC, const char* EDESC,
+                    const int64_t* NCV, int64_t* IMAX, double* VMAX, const int64_t* NCON,
+                    const int64_t* IVUSR, const int64_t* IEUSR, int64_t XDESC_len,
+                    int64_t EDESC_len) QOR_NOEXCEPT;
+
 QOR_EXTERN_C_END
 
 #endif
