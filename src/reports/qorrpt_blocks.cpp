@@ -245,7 +245,8 @@ void nonlinearity_ratios() {
   int64_t near_one = 0;
   for (int64_t k = 1; k <= nmod; ++k) {
     const double ratio = OPTJAC.RATIO[k - 1];
-    if (!(std::fabs(1.0 - ratio) > tol)) {
+    // A ratio that is not a number is listed, never counted as near 1.
+    if (std::fabs(1.0 - ratio) <= tol) {
       ++near_one;
       continue;
     }
