@@ -85,11 +85,14 @@ void empty_console_line() {
   send(lit("STD"));
 }
 
-// The box of a report file that could not be opened.
+// The box of a report file that could not be opened; a long name is
+// continued on further lines, so the whole of it reaches the console.
 void open_failure_box(const std::string& file) {
+  constexpr size_t kPiece = 68;  // name characters a line of the box holds
   qor::msg::Box box(qor::msg::kWarning, {.width = 52, .indent = 5, .text_indent = 0});
   box.text("   The report file could not be opened:");
-  qor::fmt::Line(box.line()).a("   ").a(CText(file));
+  for (size_t at = 0; at < file.size() || at == 0; at += kPiece)
+    qor::fmt::Line(box.line()).a("   ").a(CText(file.substr(at, kPiece)));
   box.text("   What the run writes to it is not kept.");
   box.send(lit("STD"));
 }
@@ -167,10 +170,14 @@ std::string lower(CText s) {
 }
 
 // Opens a report file on `unit`, after closing what the unit still holds;
-// false (with its box) when it cannot be opened.
-bool open_report(int64_t unit, const std::string& file, bool shared) {
-  int64_t ierr = 0;
-  if (shared) {
+// false (with its box) when it cannot be opened.  A name that is only its
+// extension (no base name) is not opened.
+bool open_report(int64_t unit, const std::string& file, size_t base_len, bool shared) {
+  int64_t ierr = 1;
+  if (base_len == 0) {
+    CLSFIL(&unit, "KEP", &ierr, 3);
+    ierr = 1;
+  } else if (shared) {
     ZVK_SHARE_OPENEW(file.data(), &unit, &ierr, static_cast<int64_t>(file.size()));
   } else {
     CLSFIL(&unit, "KEP", &ierr, 3);
@@ -191,23 +198,25 @@ void report_files(CText base, int64_t exe, CText shrdir) {
     const CText dir = shared_directory(shrdir);
     const std::string stem = (dir.empty() ? std::string() : dir.str() + "\\") +
                              lower(base.sub(1, base.trimmed_len()));
-    if (open_report(out, stem + ".qzslv", true)) {
+    const size_t len = static_cast<size_t>(base.trimmed_len());
+    if (open_report(out, stem + ".qzslv", len, true)) {
       qor::reports::compose_short_banner(ReportFile::solver);
       send(lit("OUT"));
     }
-    if (open_report(act, stem + ".qzact", true)) {
+    if (open_report(act, stem + ".qzact", len, true)) {
       qor::reports::compose_short_banner(ReportFile::active_bounds);
       send(lit("ACT"));
     }
     return;
   }
   const std::string stem = lower(base);
-  const bool out_open = open_report(out, stem + ".out", false);
+  const size_t len = static_cast<size_t>(base.len());
+  const bool out_open = open_report(out, stem + ".out", len, false);
   if (out_open) {
     qor::reports::compose_long_banner(ReportFile::solver, CText(version, sizeof version));
     send(lit("OUT"));
   }
-  const bool act_open = open_report(act, stem + ".act", false);
+  const bool act_open = open_report(act, stem + ".act", len, false);
   if (out_open) QOR_CLNT(&out);
   if (act_open) {
     qor::reports::compose_long_banner(ReportFile::active_bounds, CText(version, sizeof version));
@@ -221,7 +230,7 @@ void model_report_file(CText base, int64_t exe) {
   char version[16];
   QOR_VERSION(version, sizeof version);
   const int64_t rpt = QORIOU.RPT;
-  if (!open_report(rpt, lower(base) + ".rpt", false)) return;
+  if (!open_report(rpt, lower(base) + ".rpt", static_cast<size_t>(base.len()), false)) return;
   qor::reports::compose_long_banner(ReportFile::model, CText(version, sizeof version));
   send(lit("RPT"));
   if (exe != 1) QOR_CLNT(&rpt);
