@@ -29,13 +29,6 @@ namespace qor::runtime {
 
 namespace {
 
-bool has_bound(char type, BoundSide side) {
-  const CText types = side == BoundSide::Lower ? "DSFTLR" : "DSFTUR";
-  for (int64_t i = 1; i <= types.len(); ++i)
-    if (types.ch(i) == type) return true;
-  return false;
-}
-
 // The lower-side rule; `host` is the host's bound.
 double lower_bound(char type, double x, double host, double step, bool soft_bounds) {
   const double s = std::fabs(step);
@@ -55,6 +48,20 @@ double infinite_threshold() {
 
 }  // namespace
 
+bool has_bound(char type, BoundSide side) {
+  const CText types = side == BoundSide::Lower ? "DSFTLR" : "DSFTUR";
+  for (int64_t i = 1; i <= types.len(); ++i)
+    if (types.ch(i) == type) return true;
+  return false;
+}
+
+double bound_in_force(BoundSide side, char type, double x, double host, double step,
+                      bool soft_bounds) {
+  if (!has_bound(type, side)) return host;
+  return side == BoundSide::Lower ? lower_bound(type, x, host, step, soft_bounds)
+                                  : -lower_bound(type, -x, -host, step, soft_bounds);
+}
+
 void effective_bound(BoundSide side, const BoundQuery& q, int64_t* FOUND, double* BOUND) noexcept {
   const int64_t j = *q.J;
   const char type = CTextArray(q.BNDTYP, q.BNDTYP_len)(j).ch(1);
@@ -62,9 +69,7 @@ void effective_bound(BoundSide side, const BoundQuery& q, int64_t* FOUND, double
   if (!has_bound(type, side)) return;
   const double x = Vec<const double>(q.X)(j), host = Vec<const double>(q.HOST_BOUND)(j);
   const double step = Vec<const double>(q.STEPB)(j);
-  const bool soft_bounds = *q.NSLK > 0;
-  const double bound = side == BoundSide::Lower ? lower_bound(type, x, host, step, soft_bounds)
-                                                : -lower_bound(type, -x, -host, step, soft_bounds);
+  const double bound = bound_in_force(side, type, x, host, step, *q.NSLK > 0);
   *BOUND = bound;
 
   double shown_x = 0.0, shown = 0.0, unused3 = 0.0, unused4 = 0.0;

@@ -30,6 +30,15 @@ struct BoundQuery {
 // is for a bound type without a bound on that side).
 void effective_bound(BoundSide side, const BoundQuery& q, int64_t* FOUND, double* BOUND) noexcept;
 
+// Whether bound type `type` has a bound on `side`.
+bool has_bound(char type, BoundSide side);
+// The bound on `side` in force for a variable of bound type `type` around
+// the point x, from the host's bound and the step bound (the rule of
+// effective_bound, in the variable's own units, without the finiteness
+// test).  A type without a bound on that side gives the host bound.
+double bound_in_force(BoundSide side, char type, double x, double host, double step,
+                      bool soft_bounds);
+
 }  // namespace qor::runtime
 
 #endif
