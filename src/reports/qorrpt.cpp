@@ -19,7 +19,9 @@
 #include "qor/console.h"
 #include "qor/reports.h"
 #include "qor/symbols.h"
+#include "platform/views.h"
 #include "reports/report_driver.h"
+#include "reports/report_tables.h"
 #include "reports/reports_state.h"
 #include "runtime/message.h"
 
@@ -46,8 +48,48 @@ class UserSenseMultipliers {
   int64_t count_;
 };
 
+// The arguments the tables read.
+ReportArgs table_args(const ReportCall& c) {
+  ReportArgs a;
+  a.n = c.n;
+  a.m = c.m;
+  a.ncon = c.ncon;
+  a.nlb = c.nlb;
+  a.nub = c.nub;
+  a.ilb = Vec<const int64_t>(c.ilb);
+  a.iub = Vec<const int64_t>(c.iub);
+  a.bl = Vec<const double>(c.bl);
+  a.bu = Vec<const double>(c.bu);
+  a.x = Vec<const double>(c.x);
+  a.fobj = c.fobj;
+  a.resid = Vec<const double>(c.resid);
+  a.alam = Vec<const double>(c.alam);
+  a.nactp = c.nactp;
+  a.iactp = Vec<const int64_t>(c.iactp);
+  a.iter = c.iter;
+  a.iprint = c.iprint;
+  a.bndtyp = CTextArray(c.bndtyp, 1);
+  a.xscale = Vec<const double>(c.xscale);
+  a.xdesc = CTextArray(c.xdesc, c.xdesc_len);
+  a.edesc = CTextArray(c.edesc, c.edesc_len);
+  a.prbtyp = CTextArray(c.prbtyp, 1);
+  a.spctyp = CTextArray(c.spctyp, 1);
+  a.xlb = Vec<const double>(c.xlb);
+  a.xub = Vec<const double>(c.xub);
+  a.stepb = Vec<const double>(c.stepb);
+  a.xbase = Vec<const double>(c.xbase);
+  a.xlast = Vec<const double>(c.xlast);
+  a.ivusr = Vec<const int64_t>(c.ivusr);
+  a.ieusr = Vec<const int64_t>(c.ieusr);
+  a.uomfac = Vec<const double>(c.uomfac);
+  a.iuom = Vec<const int64_t>(c.iuom);
+  a.iuomt = Vec<const int64_t>(c.iuomt);
+  a.exe = c.exe;
+  return a;
+}
+
 // Iteration 0: the summary, the filter parameters, the inactive units, the
-// box, the objective line and its change table.
+// box, the objective line and its change table, the initial bounded table.
 void initial_blocks(ReportCall& c) {
   ReportsState& s = state();
   s.driver.exe = QOR_INT("EXE", 3) == 1 ? 1 : 0;
@@ -75,7 +117,7 @@ void initial_blocks(ReportCall& c) {
   iteration_box(c.iter, lit("ACT,OUT"));
   objective_lines(c);
   change_table(c);
-  // The initial bounded-variable table to ACT.
+  bounded_table(table_args(c), BoundedTable::initial);
 }
 
 // After iteration 0: the box, the objective and merit lines, the change
@@ -130,7 +172,6 @@ void report(ReportCall& c) {
   ReportsState& s = state();
   c.exe = s.driver.exe;
   c.fbase = s.driver.fbase;
-  c.bound_cut = static_cast<double>(0.9f) * QORBIG.BIGBND;
   c.fshow = QOR_QOROB1.IOBSNS == 0 ? -c.fobj : c.fobj;
   const UserSenseMultipliers user_sense(c.alam, c.ncon + 2, QOR_QOROB1.IOBSNS == 0);
 
@@ -140,8 +181,13 @@ void report(ReportCall& c) {
     iteration_blocks(c);
 
   if (c.iprint != 0) {
-    // The variable, residual and decision-variable tables, the most
-    // violated residuals and the projected active constraints.
+    const ReportArgs a = table_args(c);
+    variable_table(a);
+    residual_table(a);
+    decision_table(a);
+    violated_tables(a);
+    projected_table(a);
+    bound_violations(a);
     iteration_status(c);
     if (c.iter > 0) nonlinearity_ratios();
     report_stages(c);
@@ -150,7 +196,7 @@ void report(ReportCall& c) {
   if (*c.info > 0) {
     final_lines(c);
     state().stages.matsts();
-    // The final bounded-variable table to ACT.
+    bounded_table(table_args(c), BoundedTable::final);
   }
 }
 

@@ -54,10 +54,9 @@ struct ReportCall {
   const int64_t* iuomt;
 
   // Derived at the start of the call.
-  double fshow = 0.0;      // objective in the user's sense
-  double bound_cut = 0.0;  // bounds beyond +-bound_cut are infinite in the tables
-  int64_t exe = 0;         // taken at iteration 0
-  double fbase = 0.0;      // objective shown at iteration 0
+  double fshow = 0.0;  // objective in the user's sense
+  int64_t exe = 0;     // taken at iteration 0
+  double fbase = 0.0;  // objective shown at iteration 0
 };
 
 // The channel list of a block that also goes to the model report when

@@ -5,6 +5,7 @@
 // lines, the order of the stage calls, and the sign of a maximisation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -173,6 +174,44 @@ TEST_F(SolutionReport, MaximisationShowsTheUserSenseAndRestoresTheMultipliers) {
   EXPECT_EQ(stage_log().first_multiplier, -0.5);  // the host's report sees the user's sense
   for (size_t i = 0; i < before.size(); ++i)
     EXPECT_EQ(std::bit_cast<uint64_t>(p->alam[i]), std::bit_cast<uint64_t>(before[i])) << i;
+}
+
+TEST_F(SolutionReport, MaximisationShowsTheUserSenseShadowPrices) {
+  QOR_QOROB1.IOBSNS = 0;
+  p->resid[0] = 1.5e-8;
+  p->alam[0] = 2.25;
+  p->call();
+  EXPECT_TRUE(has(kOut, "     1 MASS BALANCE                                 1.50000D-08    -2.25000D+00"))
+      << dump(kOut);
+  EXPECT_EQ(p->alam[0], 2.25);
+}
+
+TEST_F(SolutionReport, BoundedTablesOpenAndCloseTheActiveBoundsReport) {
+  const std::string initial =
+      std::string(13, ' ') + "   I N I T I A L   B O U N D E D   V A R I A B L E S";
+  const std::string final_table =
+      std::string(15, ' ') + "   F I N A L   B O U N D E D   V A R I A B L E S";
+  p->call();
+  EXPECT_TRUE(has(kAct, initial));
+  EXPECT_FALSE(has(kAct, final_table));
+  p->iter = 1;
+  p->call();
+  EXPECT_FALSE(has(kAct, final_table));
+  // An abort of a host report turns an iteration report into the final one.
+  stage_log().calcf_abort_at = 4;
+  p->iter = 2;
+  p->call();
+  EXPECT_EQ(p->info, 7);
+  const Lines act = lines(kAct);
+  ASSERT_TRUE(has(kAct, final_table));
+  // The final table is the last block: after the iteration status.
+  const auto status = std::find_if(act.rbegin(), act.rend(), [](const std::string& l) {
+    return l.rfind(" Iteration status", 0) == 0;
+  });
+  ASSERT_NE(status, act.rend());
+  const auto table = std::find(act.rbegin(), act.rend(), final_table);
+  EXPECT_LT(table, status);
+  EXPECT_EQ(std::count(act.begin(), act.end(), initial), 1);
 }
 
 TEST(StatusWord, LaterTestsWin) {
