@@ -19,6 +19,7 @@
 #include "qor/blocks.h"
 #include "reports/report_driver.h"
 #include "reports/report_driver_fixture.h"
+#include "support/armed_call.h"
 
 namespace reports_test {
 namespace {
@@ -413,6 +414,34 @@ TEST_F(SolutionReport, FinalLines) {
                                    " Residual  function convergence function =>  1.50000D-08"}));
     else
       EXPECT_EQ(rpt.size(), rpt_before);
+  }
+}
+
+}  // namespace
+}  // namespace reports_test
+
+namespace reports_test {
+namespace {
+
+TEST_F(SolutionReport, OutOfMemoryLeavesTheMultipliersAsTheyCame) {
+  // The library's own stages; under the executive only the template report
+  // and the statistics run.
+  qor::reports::state().stages = {};
+  QOREXE.LEXEC = 1;
+  QOR_QOROB1.IOBSNS = 0;
+  p->info = 1;
+  const std::vector<double> before = p->alam;
+  for (int64_t k = 1;; ++k) {
+    SCOPED_TRACE(k);
+    p->nxtrpt = -1;
+    const qor::test::Armed r = qor::test::run_armed(k, [&] { p->call(); });
+    if (!r.fired) break;
+    // The routine whose allocation failed names itself (QORRPT or one it calls).
+    EXPECT_NE(r.unit20.find(": out of memory\n"), std::string::npos) << r.unit20;
+    EXPECT_EQ(p->nxtrpt, 1);
+    for (size_t i = 0; i < before.size(); ++i)
+      ASSERT_EQ(std::bit_cast<uint64_t>(p->alam[i]), std::bit_cast<uint64_t>(before[i])) << i;
+    EXPECT_TRUE(buffer_is_free());
   }
 }
 
