@@ -243,6 +243,9 @@ TEST_F(OutputSetUp, UnderTheExecutiveTheHostNameAndTheSharedDirectory) {
   EXPECT_EQ(file_lines(cwd_ / "shr" / "plant1.qzact"), active);
   // No console banner under the executive; the name is taken without asking.
   EXPECT_EQ(console(), Lines{""});
+  // The units the fixture had connected were closed first.
+  EXPECT_EQ(records(kOut), Lines{});
+  EXPECT_EQ(records(kAct), Lines{});
 }
 
 TEST_F(OutputSetUp, UnderTheExecutiveANameWithoutABlankUsesItsWholeLength) {
@@ -353,6 +356,27 @@ TEST_F(OutputSetUp, AnEmptyBaseNameOpensNoFile) {
     EXPECT_FALSE(qor::io::is_open(kOut));
     EXPECT_EQ(std::distance(fs::directory_iterator(cwd_), fs::directory_iterator()), 0);
   }
+}
+
+TEST_F(OutputSetUp, OutsideTheExecutiveTheConsoleIsAskedUntilANameComes) {
+  std::ofstream(cwd_ / "answers") << "\n  plant9\n";
+  qor::io::OpenSpec spec;
+  spec.name = "answers";
+  spec.status = qor::io::Status::Old;
+  ASSERT_EQ(qor::io::open(qor::io::kInputUnit, spec), 0);
+  devout(0, 1, "", 1);
+  qor::io::close(qor::io::kInputUnit);
+  EXPECT_EQ(path(), "PLANT9");
+  EXPECT_EQ(lpname_, 7);
+  EXPECT_TRUE(fs::exists(cwd_ / "plant9.out"));
+  // The banners, then an empty line before each prompt; the empty answer
+  // (the default is blank) is refused and asked again.
+  const std::string prompt = std::string(19, ' ') + "Enter the model or plant name [ ] : ";
+  EXPECT_EQ(console(),
+            joined({trimmed(console_banner()), trimmed(client_banner()),
+                    {"", prompt.substr(0, prompt.size() - 1),
+                     "          Invalid model/plant name.  Re-enter name.", "",
+                     prompt + "<no line end>"}}));
 }
 
 TEST_F(OutputSetUp, SparsityDetectionHasItsOwnBannerAndNoFiles) {
