@@ -130,12 +130,7 @@ void iteration_blocks(ReportCall& c) {
 
 // The problem path as the template report gets it: PRBNAM up to its first
 // blank.
-CText problem_path() {
-  const CText path = ctext_of(QORNAM.PRBNAM);
-  int64_t k = 1;
-  while (k <= path.len() && path.ch(k) != ' ') ++k;
-  return path.sub(1, k - 1);
-}
+CText problem_path() { return up_to_blank(ctext_of(QORNAM.PRBNAM), 1); }
 
 // One pass of the report stage JSTAT through the template report and,
 // outside the executive, the host's objective and unit reports.  False when

@@ -41,17 +41,21 @@ CText with_rpt(CText channels, CText channels_and_rpt) {
   return rpt_on() ? channels_and_rpt : channels;
 }
 
+CText up_to_blank(CText text, int64_t from) {
+  int64_t to = from;
+  while (to <= text.len() && text.ch(to) != ' ') ++to;
+  return text.sub(from, to - 1);
+}
+
 int64_t model_name(Text name) {
   char path[sizeof QORNAM.PRBNAM];
   std::memcpy(path, QORNAM.PRBNAM, sizeof path);
   int64_t ipos = 0, istat = 0;
   XTRACT(path, &ipos, &istat, sizeof path);
   const CText all(path, sizeof path);
-  const int64_t from = std::clamp<int64_t>(ipos, 0, all.len()) + 1;
-  int64_t to = from;
-  while (to <= all.len() && all.ch(to) != ' ') ++to;
-  name = all.sub(from, to - 1);
-  return to - from;
+  const CText part = up_to_blank(all, std::clamp<int64_t>(ipos, 0, all.len()) + 1);
+  name = part;
+  return part.len();
 }
 
 void problem_summary(const ReportCall& c, CText model, CText time, CText date, CText channels) {

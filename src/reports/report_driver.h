@@ -83,6 +83,9 @@ void nonlinearity_ratios();
 // The success or error line to STD (and RPT with its convergence lines).
 void final_lines(const ReportCall& c);
 
+// `text` from position `from` up to its first blank there or after.
+CText up_to_blank(CText text, int64_t from);
+
 // The model-name part of the problem path: the path is copied, its symbols
 // substituted and its directory found on the copy (PRBNAM is left as it
 // is), and the name runs from behind the directory to the first blank.
