@@ -190,9 +190,7 @@ bool open_report(int64_t unit, const std::string& file, size_t base_len, bool sh
 }
 
 // Step: the solver and active-bounds report files.
-void report_files(CText base, int64_t exe, CText shrdir) {
-  char version[16];
-  QOR_VERSION(version, sizeof version);
+void report_files(CText base, int64_t exe, CText shrdir, CText version) {
   const int64_t out = QORUNT.OUT, act = QORUNT.ACT;
   if (exe == 1) {
     const CText dir = shared_directory(shrdir);
@@ -213,25 +211,23 @@ void report_files(CText base, int64_t exe, CText shrdir) {
   const size_t len = static_cast<size_t>(base.len());
   const bool out_open = open_report(out, stem + ".out", len, false);
   if (out_open) {
-    qor::reports::compose_long_banner(ReportFile::solver, CText(version, sizeof version));
+    qor::reports::compose_long_banner(ReportFile::solver, version);
     send(lit("OUT"));
   }
   const bool act_open = open_report(act, stem + ".act", len, false);
   if (out_open) QOR_CLNT(&out);
   if (act_open) {
-    qor::reports::compose_long_banner(ReportFile::active_bounds, CText(version, sizeof version));
+    qor::reports::compose_long_banner(ReportFile::active_bounds, version);
     send(lit("ACT"));
     QOR_CLNT(&act);
   }
 }
 
 // Step: the model report file, which stays open.
-void model_report_file(CText base, int64_t exe) {
-  char version[16];
-  QOR_VERSION(version, sizeof version);
+void model_report_file(CText base, int64_t exe, CText version) {
   const int64_t rpt = QORIOU.RPT;
   if (!open_report(rpt, lower(base) + ".rpt", static_cast<size_t>(base.len()), false)) return;
-  qor::reports::compose_long_banner(ReportFile::model, CText(version, sizeof version));
+  qor::reports::compose_long_banner(ReportFile::model, version);
   send(lit("RPT"));
   if (exe != 1) QOR_CLNT(&rpt);
 }
@@ -244,8 +240,9 @@ void leave_name(Text pname, CText base, CText ext) {
 
 void devout(int64_t iprog, int64_t iname, Text pname, int64_t* LPNAME, int64_t ipfreq,
             CText shrdir) {
-  char version[16];
-  QOR_VERSION(version, sizeof version);
+  char version_text[16];
+  QOR_VERSION(version_text, sizeof version_text);
+  const CText version(version_text, sizeof version_text);
   const int64_t exe = QOR_INT("EXE", 3) == 1 ? 1 : 0;
   qor::msg::clear();
 
@@ -264,7 +261,7 @@ void devout(int64_t iprog, int64_t iname, Text pname, int64_t* LPNAME, int64_t i
   if (ipfreq != 0 && ((iprog == 0 && iname == 1 && exe == 0) || iprog == 1)) {
     qor::reports::compose_console_banner(
         iprog == 0 ? qor::reports::ConsoleBanner::solver : qor::reports::ConsoleBanner::sparsity,
-        CText(version, sizeof version));
+        version);
     send(lit("STD"));
   }
   const bool external = iprog == 0 && QOREXT.EXTMOD != 0;
@@ -302,11 +299,11 @@ void devout(int64_t iprog, int64_t iname, Text pname, int64_t* LPNAME, int64_t i
   const Path base_copy(base);
   const CText stem = base_copy.cview().sub(1, base.len());
   if (ipfreq != 0) {
-    report_files(exe == 1 ? pname.c() : stem, exe, shrdir);
+    report_files(exe == 1 ? pname.c() : stem, exe, shrdir, version);
     leave_name(pname, stem, exe == 1 ? lit("qzact") : lit("act"));
   }
   if (OPTRPF.RPTFILE == 1) {
-    model_report_file(stem, exe);
+    model_report_file(stem, exe, version);
     leave_name(pname, stem, lit("rpt"));
   }
 }
