@@ -134,7 +134,8 @@ bool read_problem_name_file(Text pname) {
 
 // Step: the console prompt, until a name that is not blank comes back.
 // Under the executive it is only entered with a saved host name, which is
-// taken without asking.
+// taken without asking whatever the default: the host's process has no
+// console to answer at.
 void prompt_for_name(Text pname, CText saved, int64_t exe, int64_t ipfreq) {
   const int64_t sil = QOR_INT("SIL", 3);
   for (;;) {
@@ -143,8 +144,10 @@ void prompt_for_name(Text pname, CText saved, int64_t exe, int64_t ipfreq) {
     QOR_CHAR(mdef.c, mdef.size(), "MDEF", 4);
     Path answer;
     const CText plta = qor::ctext_of(QORPLT.PLTA);
-    if (plta.trimmed_len() > 0 && (sil == 1 || mdef.cview().trimmed_len() == 0)) {
-      answer = exe == 1 ? saved : plta;
+    if (exe == 1) {
+      answer = saved;
+    } else if (plta.trimmed_len() > 0 && (sil == 1 || mdef.cview().trimmed_len() == 0)) {
+      answer = plta;
     } else {
       const CText prompt = lit("                  Enter the model or plant name");
       QOR_CHARANS(answer.c, answer.size(), prompt.data(), mdef.c, prompt.len(), mdef.size());

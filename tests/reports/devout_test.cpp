@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -277,6 +278,23 @@ TEST_F(OutputSetUp, UnderTheExecutiveABlankHostNameIsTakenFromTheNameFile) {
   EXPECT_TRUE(fs::exists(cwd_ / "base2.qzslv"));
   EXPECT_FALSE(console_has("ERROR"));
   EXPECT_TRUE(console_has(std::string(25, ' ') + "Problem name is PLANT2"));
+}
+
+TEST_F(OutputSetUp, UnderTheExecutiveADefaultNameNeverBringsAPrompt) {
+  QOREXE.LEXEC = 1;
+  const QORMDF_block saved = QORMDF;
+  std::memset(QORMDF.MDEF, ' ', sizeof QORMDF.MDEF);
+  std::memcpy(QORMDF.MDEF, "DEFAULT", 7);
+  std::ofstream(cwd_ / "answers") << "WRONG\n";
+  qor::io::OpenSpec spec;
+  spec.name = "answers";
+  spec.status = qor::io::Status::Old;
+  ASSERT_EQ(qor::io::open(qor::io::kInputUnit, spec), 0);
+  devout(0, 1, "plant1", 1, cwd_.string());
+  qor::io::close(qor::io::kInputUnit);
+  QORMDF = saved;
+  EXPECT_EQ(path(), "PLANT1");
+  EXPECT_FALSE(console_has("Enter the model or plant name"));
 }
 
 TEST_F(OutputSetUp, ANameFileOfOneLineNamesNothing) {
