@@ -3,9 +3,11 @@
 // and under the executive, and what happens when one cannot be opened.
 // Every case runs in a fresh current directory.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -395,6 +397,27 @@ TEST_F(OutputSetUp, OutsideTheExecutiveTheConsoleIsAskedUntilANameComes) {
                     {"", prompt.substr(0, prompt.size() - 1),
                      "          Invalid model/plant name.  Re-enter name.", "",
                      prompt + "<no line end>"}}));
+}
+
+TEST_F(OutputSetUp, OutsideTheExecutiveTheEndOfInputStopsTheProcess) {
+  std::ofstream(cwd_ / "answers") << "";
+  const auto stopped = [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; };
+  EXPECT_EXIT(
+      {
+        qor::io::OpenSpec spec;
+        spec.name = "answers";
+        spec.status = qor::io::Status::Old;
+        qor::io::open(qor::io::kInputUnit, spec);
+        devout(0, 1, "", 1);
+        std::_Exit(0);  // not reached: the prompt stops the process
+      },
+      stopped, "");
+  // The message ends the prompt line the operator never answered.
+  const Lines c = console();
+  ASSERT_FALSE(c.empty());
+  EXPECT_EQ(c.back(), std::string(19, ' ') +
+                          "Enter the model or plant name [ ] :  End of input.  Program exit.");
+  EXPECT_FALSE(fs::exists(cwd_ / ".out"));
 }
 
 TEST_F(OutputSetUp, SparsityDetectionHasItsOwnBannerAndNoFiles) {
