@@ -141,7 +141,9 @@ void bounded_row(ReportLines& out, const ReportArgs& a, int64_t host, double x, 
 
 // ---- projected-active-constraint table -------------------------------------------------------
 
-constexpr std::string_view kSlackDesc = "QP slack variable";
+// The description of a number beyond the bound entries, as a 40-character
+// text (left-aligned in its field).
+const FixedText<kDescLen> kSlackDesc("QP slack variable");
 
 // The objective's display factor (1 outside the executive or when the
 // objective's factor cannot be used).

@@ -137,6 +137,8 @@ class ReportTables : public qor_test::MessageChannels {
     ieusr_.clear();
     bl_.clear();
     bu_.clear();
+    ilb_.clear();
+    iub_.clear();
     for (size_t k = 0; k < vars.size(); ++k) {
       const Var& v = vars[k];
       const int64_t h = host_of(v.host, k);
