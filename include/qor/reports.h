@@ -2,8 +2,7 @@
  * files and banners, the solution report with its stages, the closing
  * statistics, the template report and the Jacobian data file.
  *
- * So far QOR_JDFFIL only leaves the Jacobian divided by the scale factors,
- * and QOR_PLTRPT writes nothing.
+ * So far QOR_PLTRPT writes nothing.
  */
 #ifndef QOR_REPORTS_H
 #define QOR_REPORTS_H
@@ -77,12 +76,22 @@ QOR_API void MATSTS(void) QOR_NOEXCEPT;
  * nothing and leaves ISTAT as it came. */
 QOR_API void QOR_PLTRPT(const char* NAME, int64_t* ISTAT, int64_t NAME_len) QOR_NOEXCEPT;
 
-/* The Jacobian data file.  Write mode (JMODE not 1): the Jacobian rows
- * 1..NEQ are divided by the scale factors of their columns in place, and
- * ISTAT (1 after a converged solve) is unchanged unless the file cannot be
- * opened (-1).  Read mode (JMODE 1) is not offered yet: ISTAT := -2.  The
- * six text lengths are those of JDIR, JNAME and one element of PRBTYP,
- * SPCTYP, XDESC and XNAME. */
+/* The Jacobian data file, for a separate analysis program: the Jacobian and
+ * the objective gradient in host units, the unit table, and the value,
+ * type letters, description and name of every variable.  Its name
+ * is JDIR + JNAME (or "FAIL" when ISTAT is not 1 on entry) + ".jdf", lower
+ * case, at most 80 characters.
+ * Write mode (JMODE not 1): the Jacobian rows 1..NEQ are left divided by
+ * the scale factors of their columns, whether or not the file can be
+ * written; ISTAT (1 after a converged solve) is unchanged unless the file
+ * cannot be named, opened or written whole (-1, and no file is left).
+ * Read mode (JMODE 1): the file back into the arrays (JROW the row of each
+ * entry, the texts by position, XNAME upper case), the unit table of QORMDL
+ * and QORUTB and NPLT of QORSPR; NJREAD the entries read; NMAX and NZMAX
+ * the capacities.  ISTAT is unchanged on success, else -2 (no file) to -13
+ * with a box on STD and OUT.
+ * The six text lengths are those of JDIR, JNAME and one element of PRBTYP,
+ * SPCTYP, XDESC and XNAME; a reader passes the writer's four. */
 QOR_API void QOR_JDFFIL(const char* JDIR, const char* JNAME, int64_t* NEQ, double* JAC,
                         int64_t* JCOL, int64_t* JROW, const double* XSCALE, int64_t* NG,
                         double* GOBJ, int64_t* IOBJ, int64_t* NV, double* X,
