@@ -1,10 +1,8 @@
-/* QOR: the solution report of a solve and the Jacobian data file, as the
- * SQP driver calls them.
+/* QOR: the output side of a solve: the output set-up with its report
+ * files and banners, the solution report with its stages, the closing
+ * statistics, the template report and the Jacobian data file.
  *
- * So far both keep only what their caller relies on: QORRPT advances the
- * next report iteration and sets the report stage, QOR_JDFFIL leaves the
- * Jacobian divided by the scale factors.  Neither writes report lines or a
- * file yet.
+ * So far QOR_PLTRPT writes nothing.
  */
 #ifndef QOR_REPORTS_H
 #define QOR_REPORTS_H
@@ -14,23 +12,40 @@
 QOR_EXTERN_C_BEGIN
 
 /* The output set-up of a run.  IPROG 0 the solver, 1 the sparsity-detection
- * program; INAME 1 establishes the problem name (PRBNAM, LPRBNM of QORNAM;
- * PLTA of QORPLT under the executive) from PNAME, which comes back as the
- * report base name, upper case, left-aligned, with LPNAME the position of
- * its first blank.  IPFREQ 0 suppresses the console banner and the report
- * files.  SHRDIR is the directory of the report files under the executive.
- * So far it only establishes the problem name. */
+ * program (its console banner, no files), other values neither.  INAME 1
+ * establishes the problem name (PRBNAM, LPRBNM of QORNAM; PLTA of QORPLT
+ * under the executive): under the executive from PNAME, else from qor.dsp
+ * in the current directory (line 1 the path, line 2 the report base name),
+ * else from the console; under the executive a blank PNAME never prompts:
+ * qor.dsp names the problem or a box refuses it and no file is opened.
+ * LPNAME returns the position of the first blank of the base name (its
+ * length + 1 when it has none); other INAME values keep PNAME and LPNAME as
+ * passed.  With IPFREQ not 0 the solver report <name>.out (unit OUT) and the
+ * active-bounds report <name>.act (unit ACT) are opened, a unit still
+ * connected being closed first, each with its banner; under the executive
+ * they are SHRDIR\<name>.qzslv and .qzact (SHRDIR without its trailing
+ * blanks).  RPTFILE 1 also opens the model report <name>.rpt on unit RPT.
+ * A file that cannot be opened gives a WARNING box on STD naming it, and
+ * its channel writes nothing.  PNAME holds the last file name built on
+ * return. */
 QOR_API void DEVOUT(const int64_t* IPROG, const int64_t* INAME, char* PNAME, int64_t* LPNAME,
                     const int64_t* IPFREQ, const char* SHRDIR, int64_t PNAME_len,
                     int64_t SHRDIR_len) QOR_NOEXCEPT;
 
+/* The client banner: six lines of two 39-character cells straight to unit
+ * IUNIT (not through the message buffer, whatever the print frequency). */
+QOR_API void QOR_CLNT(const int64_t* IUNIT) QOR_NOEXCEPT;
+
 /* The progress report (INFO below 1) or the final report (INFO above 0) of
- * iteration ITER, X in host units.  Out: NXTRPT := ITER + |IPRINT|; with
- * IPRINT not 0 the report stage JSTAT of QORINF := 3 at ITER 0, else 5 for
- * the final report, else 4; at ITER 1 MERBAS := MERLST := MERIT.  INFO
- * becomes 7 when a model routine aborts during the report.  The six text
- * lengths are those of one element of BNDTYP, XDESC, EDESC, PRBTYP, SPCTYP
- * and MODACT. */
+ * iteration ITER, X in host units, to the channels ACT, OUT, STD and (with
+ * RPTFILE 1) RPT.  Out: NXTRPT := ITER + |IPRINT|; with IPRINT not 0 the
+ * report stage JSTAT of QORINF := 3 at ITER 0, else 5 for the final report,
+ * else 4, handed to QOR_PLTRPT (a copy) and, outside the executive, to
+ * CALCF and CALCR; at ITER 1 MERBAS := MERLST := MERIT.  INFO becomes 7
+ * when a model routine aborts during the report.  For a maximisation
+ * (IOBSNS 0) the report shows -FOBJ and the negated multipliers; ALAM
+ * leaves as it came.  The six text lengths are those of one element of
+ * BNDTYP, XDESC, EDESC, PRBTYP, SPCTYP and MODACT. */
 QOR_API void QORRPT(const int64_t* N, const int64_t* M, const int64_t* NCON, const int64_t* NCONN,
                     const int64_t* NLB, const int64_t* NUB, const int64_t* ILB,
                     const int64_t* IUB, const double* X, const double* FOBJ,
@@ -50,6 +65,16 @@ QOR_API void QORRPT(const int64_t* N, const int64_t* M, const int64_t* NCON, con
                     const int64_t* IUOMT, int64_t BNDTYP_len, int64_t XDESC_len,
                     int64_t EDESC_len, int64_t PRBTYP_len, int64_t SPCTYP_len,
                     int64_t MODACT_len) QOR_NOEXCEPT;
+
+/* The closing statistics of a solve: sizes and sparsity to OUT, the split of
+ * the elapsed time to STD and OUT (and RPT with RPTFILE 1).  TSTART of
+ * QORTIM holds the elapsed seconds afterwards (at least 1e-4). */
+QOR_API void MATSTS(void) QOR_NOEXCEPT;
+
+/* The template report of the problem path NAME at report stage ISTAT (a
+ * copy of the stage; counted errors are added to it).  So far it writes
+ * nothing and leaves ISTAT as it came. */
+QOR_API void QOR_PLTRPT(const char* NAME, int64_t* ISTAT, int64_t NAME_len) QOR_NOEXCEPT;
 
 /* The Jacobian data file, for a separate analysis program: the Jacobian and
  * the objective gradient in host units, the unit table, and the value,

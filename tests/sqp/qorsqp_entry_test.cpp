@@ -509,9 +509,18 @@ TEST_F(Entry, ActiveSetStartWorkSpace) {
     qor::sqp::reset_state();
     SqpProblem p = running();
     p.ivusr = {1, 2, 5000, 4};
-    // Type letters and descriptions are kept by host number.
+    // Type letters and descriptions are kept by host number, and so are
+    // the bound letters, host bounds, step bounds and start values: those
+    // of variable 3 stand at its host number.
     p.prbtyp = p.spctyp = std::string(5000, 'B');
     p.xdesc = std::string(30 * 5000, 'x');
+    p.bndtyp = std::string(5000, 'D');
+    p.xlb.resize(5000, 0.0);
+    p.xub.resize(5000, 0.0);
+    p.stepb.resize(5000, 0.0);
+    p.xbase.resize(5000, 0.0);
+    p.xlb[4999] = p.xlb[2];
+    p.xub[4999] = p.xub[2];
     p.work(run_lengths().lw_need, liw);
     p.call();
     ASSERT_EQ(p.iflag, -10);

@@ -200,11 +200,13 @@ TEST_F(Iterations, IterationLimitOfOne) {
       "",
       pad + "+---------------------------------------------------+",
   };
+  // The box closes the iterations on OUT: the final report follows it.
   const std::vector<std::string> out = lines(kOut);
-  ASSERT_GE(out.size(), box.size());
-  EXPECT_EQ(std::vector<std::string>(out.end() - static_cast<std::ptrdiff_t>(box.size()),
-                                     out.end()),
-            box);
+  const auto at = std::search(out.begin(), out.end(), box.begin(), box.end());
+  ASSERT_NE(at, out.end());
+  const auto closing = std::find(out.begin(), out.end(), " Sparsity and Sizing Statistics");
+  EXPECT_LT(at, closing);
+  EXPECT_EQ(std::search(at + 1, out.end(), box.begin(), box.end()), out.end());
   EXPECT_TRUE(has(kStd, pad + "  number of iterations (    1) being reached."));
 }
 
