@@ -225,6 +225,7 @@ void fresh_start(const SqpCall& c) {
   d.itbest = 0;
   d.sngone = false;
   d.newjac = 0;
+  d.derivatives_stale = false;
   d.njac = std::max<int64_t>(*c.NJAC, 1);
   d.nextj = d.njac;
   d.gtd = 0.0;

@@ -225,6 +225,13 @@ bool convergence_decision(const SqpCall& c, Driver& d) {
   const int64_t iter = QORSQW.ITER;
   if (!(d.objm <= OPTCNV.ACCOBJ && QORCTR.RESM <= OPTCNV.ACCRES && iter >= QORPM3.MINIT))
     return true;
+  // Measures of a QP on the derivatives of an earlier point say nothing
+  // about this one: the iteration goes on and asks for new derivatives at
+  // its end, and the test is made again on them.
+  if (d.derivatives_stale) {
+    d.newjac = 1;
+    return true;
+  }
   const bool singular = is_true(QORPRT.LUSNGF);
   if (singular) {
     if (d.sngone) {
@@ -342,7 +349,10 @@ Stage old_gradient(const SqpCall& c) {
   Driver& d = driver();
   const Blocks b = blocks(c);
   lagrangian_gradient(c, b.glold);
-  if (d.newjac != 1) return Stage::pair;
+  if (d.newjac != 1) {
+    d.derivatives_stale = true;
+    return Stage::pair;
+  }
   QORCTR.NJEVAL += 1;
   to_host_units(c, b.xscale);
   *c.IFLAG = -20;
@@ -359,6 +369,7 @@ Stage new_gradient(const SqpCall& c) {
   SCALEJ(c.M, c.JCOL, c.JROW, b.xscale, c.JAC, &multiply);
   lagrangian_gradient(c, b.glnew);
   d.newjac = 0;
+  d.derivatives_stale = false;
   d.glnew_fresh = true;
   return Stage::pair;
 }

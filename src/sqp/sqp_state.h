@@ -73,6 +73,9 @@ struct Driver {
   // GLNEW was formed in this iteration, with the derivatives at its accepted
   // point (the QP step uses that block for its upper step bounds).
   bool glnew_fresh = false;
+  // The derivatives are those of an earlier point: a step was accepted in
+  // an iteration without new derivatives.
+  bool derivatives_stale = false;
   int64_t itbest = 0;             // watchdog's iteration mark
   int64_t nxtrpt = 0;             // iteration of the next progress report
   int64_t lsvar = 0;              // line-search variant

@@ -181,14 +181,24 @@ TEST_F(HsAcceptance, StepControlWithOlderDerivativesEndsAtItsTrialLimit) {
   EXPECT_TRUE(has(kStd, pad + "  to 10 function requests during a line search.", std0));
 }
 
+// With derivatives every second iteration the QP of iteration 1 of HS119,
+// on the gradient and the Jacobian of the start, gives a step whose
+// measures meet the tests (residual measure 4e-15, objective measure
+// 5e-14) at a point that is not optimal (objective 252.3, published
+// 244.9).  The solve goes on there with new derivatives, whose measures do
+// not meet the tests.
+TEST_F(HsAcceptance, NoConvergenceOnDerivativesOfAnEarlierPoint) {
+  const Outcome o = solve(qor_test::hs_problem("HS119"), Method::merit, 2);
+  EXPECT_GT(o.iterations, 2);
+}
+
 // Not solved yet (run with --gtest_also_run_disabled_tests): with
-// derivatives every second iteration the merit line search reports HS119
-// converged at iteration 1 with the objective 252.3 (published 244.9).  The
-// step of iteration 0 is taken in full; the QP of iteration 1, with the
-// gradient and the Jacobian of the start, gives a step whose measures meet
-// the tests (residual measure 4e-15, objective measure 5e-14), and the
-// convergence test ends the run without derivatives at the point it
-// declares optimal.
+// derivatives every second iteration HS119 then creeps for 104 iterations
+// and ends, on derivatives of its point (objective measure 1.7e-12), at the
+// objective 252.27; a solve from that point with derivatives at every
+// iteration reaches 244.9 in 8 iterations.  The quasi-Newton store takes no
+// pair in the iterations without new derivatives, and the steps under it
+// stay short: the convergence measures are those of a short step.
 TEST_F(HsAcceptance, DISABLED_ConvergenceOnlyWithDerivativesOfThePoint) {
   const Outcome o = solve(qor_test::hs_problem("HS119"), Method::merit, 2);
   EXPECT_TRUE(o.solved()) << "status " << o.info << " error " << o.error;

@@ -156,7 +156,10 @@ TEST_F(Iterations, RequestsByJacobianFrequencyAndStoreSize) {
     for (size_t k = 1; k < seen.size(); ++k) by_iter[seen[k].first].push_back(seen[k].second);
     // The store: a pair in every iteration that took new derivatives, the
     // store emptied (-30) in the iteration that finds it full.
-    int64_t npair = 0;
+    // The solve ends only on derivatives of the point it ends at: the
+    // iteration before the converged one takes new derivatives, on
+    // schedule or not.
+    int64_t npair = 0, evaluations = 1;
     for (int64_t it = 0; it < last; ++it) {
       SCOPED_TRACE(it);
       const std::vector<int64_t>& r = by_iter[it];
@@ -165,7 +168,8 @@ TEST_F(Iterations, RequestsByJacobianFrequencyAndStoreSize) {
       size_t k = 0;
       while (k < r.size() && r[k] == -25) ++k;
       EXPECT_GE(k, 1u);
-      const bool derivatives = (it + 1) % c.njac == 0;
+      const bool derivatives = (it + 1) % c.njac == 0 || it == last - 1;
+      evaluations += derivatives ? 1 : 0;
       const bool diagonal = npair >= c.nu1;
       npair = diagonal ? 0 : npair + (derivatives ? 1 : 0);
       std::vector<int64_t> rest(r.begin() + static_cast<std::ptrdiff_t>(k), r.end());
@@ -175,7 +179,7 @@ TEST_F(Iterations, RequestsByJacobianFrequencyAndStoreSize) {
       EXPECT_EQ(rest, want);
     }
     EXPECT_TRUE(by_iter[last].empty());
-    EXPECT_EQ(QORCTR.NJEVAL, 1 + last / c.njac);
+    EXPECT_EQ(QORCTR.NJEVAL, evaluations);
   }
 }
 
