@@ -1,0 +1,160 @@
+// The refusals of the solve entry.  The checks of every call (more units
+// than the unit tables hold, no variables, no equations) touch nothing but
+// INFO, so a solve waiting for an answer stays waiting.  The checks of a
+// fresh start refuse a problem whose arrays would send the solve out of
+// their range: a negative count, a row start or column index outside the
+// pattern, an objective variable outside 1..N or named twice, a host number
+// outside its array, and a problem path that is blank or holds a blank
+// (the report files are named after it).  Every refusal writes its box to
+// "STD,OUT" and gives INFO -9.
+#include <cstdint>
+#include <vector>
+
+#include "common/data_blocks.h"
+#include "host/zvkint.h"
+#include "platform/edit.h"
+#include "platform/ftext.h"
+#include "platform/views.h"
+#include "runtime/message.h"
+
+namespace qor::host::zvkint {
+
+namespace {
+
+const char* const kChannels = "STD,OUT";
+
+void refuse_with(std::initializer_list<CText> lines, const Args& a) {
+  msg::Box box = error_box();
+  for (CText l : lines) box.text(l);
+  box.send(kChannels);
+  *a.INFO = kInputError;
+}
+
+void dimension_box(int64_t nmod, const Args& a) {
+  msg::Box box = error_box();
+  box.text("  Error return due to insufficient dimensioning for ");
+  box.text("  the problem :                            ");
+  box.blank();
+  fmt::Line(box.line()).a("        NU = ").i(NU, 10).a(" must be at least ").i(nmod, 10);
+  box.text("  KXQOR.DLL must be rebuilt with a new qorpar");
+  box.send(kChannels);
+  *a.INFO = kInputError;
+}
+
+// The box of one bad entry of an array: the reason, then
+// "        NAME(index) = value".
+bool bad_entry(const Args& a, CText reason, CText name, int64_t index, int64_t value) {
+  msg::Box box = error_box();
+  box.text("  Error return due to an invalid problem description:");
+  box.text(reason);
+  box.blank();
+  fmt::Line(box.line()).a("        ").a(name).a("(").i(index, 10).a(") = ").i(value, 10);
+  box.send(kChannels);
+  *a.INFO = kInputError;
+  return false;
+}
+
+bool bad_count(const Args& a, CText reason, CText name, int64_t value) {
+  msg::Box box = error_box();
+  box.text("  Error return due to an invalid problem description:");
+  box.text(reason);
+  box.blank();
+  fmt::Line(box.line()).a("        ").a(name).a(" = ").i(value, 10);
+  box.send(kChannels);
+  *a.INFO = kInputError;
+  return false;
+}
+
+bool check_pattern(const Args& a) {
+  const int64_t m = *a.M, n = *a.N, nz = *a.NZ;
+  const Vec<const int64_t> jrow(a.JROW), jcol(a.JCOL);
+  if (jrow(1) != 1) return bad_entry(a, "  the first row must start at entry 1", "JROW", 1, jrow(1));
+  for (int64_t i = 1; i <= m; ++i)
+    if (jrow(i + 1) < jrow(i))
+      return bad_entry(a, "  the row starts must not decrease", "JROW", i + 1, jrow(i + 1));
+  if (jrow(m + 1) != nz + 1)
+    return bad_entry(a, "  the row after the last must start at entry NZ+1", "JROW", m + 1,
+                     jrow(m + 1));
+  for (int64_t k = 1; k <= nz; ++k)
+    if (jcol(k) < 1 || jcol(k) > n)
+      return bad_entry(a, "  a column index must lie in 1..N", "JCOL", k, jcol(k));
+  return true;
+}
+
+bool check_objective(const Args& a) {
+  const int64_t n = *a.N, nobj = *a.NOBJ;
+  if (nobj < 0) return bad_count(a, "  the number of objective variables is negative", "NOBJ", nobj);
+  const Vec<const int64_t> iobj(a.IOBJ);
+  std::vector<bool> named(static_cast<size_t>(n) + 1, false);
+  for (int64_t i = 1; i <= nobj; ++i) {
+    const int64_t j = iobj(i);
+    if (j < 1 || j > n)
+      return bad_entry(a, "  an objective variable must lie in 1..N", "IOBJ", i, j);
+    if (named[static_cast<size_t>(j)])
+      return bad_entry(a, "  an objective variable is named twice", "IOBJ", i, j);
+    named[static_cast<size_t>(j)] = true;
+  }
+  return true;
+}
+
+// Host numbers index the host's texts of N variables and M equations.
+bool check_host_numbers(const Args& a) {
+  const Vec<const int64_t> ivusr(a.IVUSR), ieusr(a.IEUSR);
+  for (int64_t j = 1; j <= *a.N; ++j)
+    if (ivusr(j) < 1 || ivusr(j) > *a.N)
+      return bad_entry(a, "  a host variable number must lie in 1..N", "IVUSR", j, ivusr(j));
+  for (int64_t i = 1; i <= *a.M; ++i)
+    if (ieusr(i) < 1 || ieusr(i) > *a.M)
+      return bad_entry(a, "  a host equation number must lie in 1..M", "IEUSR", i, ieusr(i));
+  return true;
+}
+
+// The path as the solve takes it: its first 255 characters from the first
+// visible one.
+bool check_path(const Args& a) {
+  const CText path = CText(a.DIRNAM, a.DIRNAM_len).sub(1, kPathLen);
+  int64_t first = 1;
+  while (first <= path.len() && path.ch(first) == ' ') ++first;
+  const CText name = path.from(first).trimmed();
+  if (name.empty()) {
+    refuse_with({"  Error return because the problem path DIRNAM is blank"}, a);
+    return false;
+  }
+  for (int64_t i = 1; i <= name.len(); ++i)
+    if (name.ch(i) == ' ') {
+      msg::Box box = error_box();
+      box.text("  Error return because the problem path DIRNAM holds");
+      box.text("  a blank:");
+      box.blank();
+      box.text(name);
+      box.send(kChannels);
+      *a.INFO = kInputError;
+      return false;
+    }
+  return true;
+}
+
+}  // namespace
+
+bool entry_checks(const Args& a) {
+  if (*a.NMOD > NU) {
+    dimension_box(*a.NMOD, a);
+    return false;
+  }
+  if (*a.N <= 0) {
+    refuse_with({"  Error return because the problem has no variables"}, a);
+    return false;
+  }
+  if (*a.M <= 0) {
+    refuse_with({"  Error return because the problem has no equations"}, a);
+    return false;
+  }
+  return true;
+}
+
+bool problem_checks(const Args& a) {
+  if (*a.NZ < 0) return bad_count(a, "  the number of Jacobian entries is negative", "NZ", *a.NZ);
+  return check_path(a) && check_pattern(a) && check_objective(a) && check_host_numbers(a);
+}
+
+}  // namespace qor::host::zvkint
