@@ -1,9 +1,13 @@
 // Whole solves through the solve entry: the host's call sequence, the
-// stream of requests, the answers reaching the optimum, a warm re-solve.
+// stream of requests, the answers reaching the optimum, warm re-solves,
+// start values the set-up moves onto their bounds, and the ends that are
+// not a solution.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/data_blocks.h"
@@ -13,6 +17,12 @@ namespace {
 
 using qor_test::SolveArgs;
 using qor_test::SolveTest;
+using Requests = std::vector<int64_t>;
+
+bool has_line(const std::vector<std::string>& lines, const std::string& want) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& l) { return l.find(want) != std::string::npos; });
+}
 
 TEST_F(SolveTest, ParaboloidOnALineIsSolvedAtItsOptimum) {
   SolveArgs a(qor_test::ParaboloidOnALine());
@@ -25,9 +35,135 @@ TEST_F(SolveTest, ParaboloidOnALineIsSolvedAtItsOptimum) {
   EXPECT_NEAR(a.x[2], 0.5, 1e-6);
   EXPECT_TRUE(a.pattern_kept);
   EXPECT_TRUE(a.x_finite);
+  // Residuals and Jacobian first, then only the codes of the protocol.
   ASSERT_GE(a.requests.size(), 2u);
+  EXPECT_EQ(Requests(a.requests.begin(), a.requests.begin() + 2), (Requests{1, 9}));
+  for (int64_t r : a.requests) EXPECT_TRUE(r == 1 || r == 9 || r == 11 || r == 12 || r == 13) << r;
+  // Both equations are active at the solution: their multipliers, in the
+  // workspace, have magnitude 1.
+  const double* alam = a.rw.data() + QORPTR.LALAM - 1;
+  EXPECT_NEAR(std::abs(alam[0]), 1.0, 1e-5);
+  EXPECT_NEAR(std::abs(alam[1]), 1.0, 1e-5);
+}
+
+TEST_F(SolveTest, SquareSystemIsSolvedWithEveryBoundOpened) {
+  SolveArgs a(qor_test::SquareLinearPair());
+  a.size_workspaces();
+  a.solve();
+  EXPECT_EQ(a.info, 0);
+  EXPECT_EQ(a.ireq, 7);
+  EXPECT_NEAR(a.x[0], 2.0, 1e-8);
+  EXPECT_NEAR(a.x[1], 1.0, 1e-8);
+  EXPECT_EQ(QORFIX.NODOF, 1);
+  EXPECT_TRUE(a.pattern_kept);
+}
+
+TEST_F(SolveTest, WarmResolveStartsWithResidualsOnly) {
+  SolveArgs a(qor_test::ParaboloidOnALine());
+  a.size_workspaces();
+  a.solve();
+  ASSERT_EQ(a.info, 0);
+  a.requests.clear();
+  a.iwarm = 1;
+  a.solve();
+  EXPECT_EQ(a.info, 0);
+  EXPECT_EQ(a.iwarm, 1);
+  ASSERT_FALSE(a.requests.empty());
   EXPECT_EQ(a.requests[0], 1);
-  EXPECT_EQ(a.requests[1], 9);
+  if (a.requests.size() > 1) {
+    EXPECT_NE(a.requests[1], 9);
+  }
+  EXPECT_NEAR(a.x[0], 0.5, 1e-6);
+  EXPECT_NEAR(a.x[2], 0.5, 1e-6);
+}
+
+// A warm start needs the scale factors of a solved problem of the same
+// sizes: without them the solve starts cold, and says so.
+TEST_F(SolveTest, WarmStartWithoutASolvedProblemStartsCold) {
+  struct Case {
+    const char* what;
+    bool solve_first;
+    bool spoil_scale;
+  };
+  const Case cases[] = {
+      {"first solve of the process", false, false},
+      {"scale factors overwritten", true, true},
+  };
+  for (const Case& c : cases) {
+    qor::host::reset_host_state();
+    SolveArgs a(qor_test::ParaboloidOnALine());
+    a.size_workspaces();
+    if (c.solve_first) {
+      a.solve();
+      ASSERT_EQ(a.info, 0) << c.what;
+      a.x = {0, 0, 0};
+    }
+    if (c.spoil_scale) a.rw[static_cast<size_t>(QORPTR.LWSQP - 1)] = 0.0;
+    new_records(kOut);
+    a.requests.clear();
+    a.iwarm = 1;
+    a.solve();
+    EXPECT_EQ(a.iwarm, 0) << c.what;
+    EXPECT_EQ(a.info, 0) << c.what;
+    ASSERT_GE(a.requests.size(), 2u) << c.what;
+    EXPECT_EQ(Requests(a.requests.begin(), a.requests.begin() + 2), (Requests{1, 9})) << c.what;
+    EXPECT_TRUE(has_line(new_records(kOut), "Warm Start Ignored")) << c.what;
+    EXPECT_NEAR(a.x[0], 0.5, 1e-6) << c.what;
+  }
+}
+
+// A start value outside its bounds is moved onto them: the objective and
+// its gradient are asked for again after the first Jacobian, and the
+// delivered gradient is scaled.
+TEST_F(SolveTest, MovedStartValuesAskForObjectiveAndGradientAgain) {
+  qor_test::HostProblem p = qor_test::ParaboloidOnALine();
+  p.x0 = {12, -11, 0};
+  SolveArgs a(p);
+  a.size_workspaces();
+  a.solve();
+  EXPECT_EQ(a.info, 0);
+  ASSERT_GE(a.requests.size(), 4u);
+  EXPECT_EQ(Requests(a.requests.begin(), a.requests.begin() + 4), (Requests{1, 9, 11, 12}));
+  EXPECT_NEAR(a.x[0], 0.5, 1e-6);
+  EXPECT_NEAR(a.x[1], 0.5, 1e-6);
+}
+
+TEST_F(SolveTest, IterationLimitEndsWithItsStatus) {
+  SolveArgs a(qor_test::ParaboloidOnALine());
+  a.iparm[0] = 1;  // at most one iteration
+  a.size_workspaces();
+  a.solve();
+  EXPECT_EQ(a.info, -4);
+  EXPECT_EQ(QORHST.STAT, 2);
+}
+
+// The shadow prices and the report words do not outlive what a solve
+// set: a status an earlier solve recorded is not read as this one's.
+TEST_F(SolveTest, StaleStatusOfAnEarlierSolveIsNotReported) {
+  QORHST.STAT = 10;
+  QORINF.JSTAT = -3;
+  SolveArgs a(qor_test::ParaboloidOnALine());
+  a.size_workspaces();
+  a.solve();
+  EXPECT_EQ(a.info, 0);
+}
+
+// A model routine that asks for an abort ends the solve with -5.  (The
+// reports, which would set the report stage over it, are off; so is every
+// message with them.)
+TEST_F(SolveTest, ModelAbortDuringTheSolveEndsWithItsStatus) {
+  SolveArgs a(qor_test::ParaboloidOnALine());
+  a.iparm[17 - 1] = 0;
+  a.size_workspaces();
+  a.info = 20;
+  a.irqstp = 0;
+  for (int64_t calls = 0; calls < 200; ++calls) {
+    a.call();
+    if (a.info != 1) break;
+    a.answer();
+    if (a.requests.size() == 3) QORINF.JSTAT = -1;  // the model asks to abort
+  }
+  EXPECT_EQ(a.info, -5);
 }
 
 }  // namespace
