@@ -8,9 +8,15 @@
  *   11 objective value into FOBJ         12 objective gradient into GOBJ
  *   13 objective Hessian diagonal into HOBJ
  * At every request X holds the current point in the host's units.  INFO 0
- * (IREQ 7) is a solved problem; a negative INFO is a failure (see the
- * README for the codes).  Call QOR_ZVKINIT once before the first solve and
- * size the workspaces with QOR_ZVKSIZ.
+ * (IREQ 7) is a solved problem; a negative INFO is a failure: -1 a QP
+ * failure code of the SQP, -2 QP failure, -3 line search or step control,
+ * -4 iteration limit, -5 abort (user communications file, operator
+ * interrupt, a model routine), -6 SQP work arrays too short, -7 model
+ * failure in a report, -8 sizes out of the SQP's range, -9 input error
+ * (the box says which; nothing of the problem is kept), -10 converged
+ * twice with a singular Jacobian, -99 any other end.  IREQ is not set by a
+ * failure.  Call QOR_ZVKINIT once before the first solve and size the
+ * workspaces with QOR_ZVKSIZ, PPDFIL (mode 1) and QOR_ZVKSIZ again.
  *
  * Text arguments have fixed element lengths (PRBTYP, SPCTYP 1; XDESC 30;
  * EDESC, XNAME 65; UNAME 32; CW 1); only the lengths of DIRNAM and SHRDIR

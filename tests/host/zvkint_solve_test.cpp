@@ -166,4 +166,31 @@ TEST_F(SolveTest, ModelAbortDuringTheSolveEndsWithItsStatus) {
   EXPECT_EQ(a.info, -5);
 }
 
+// Search modes that need degrees of freedom and an objective become the
+// normal one on a problem without them, and say so; the advanced one stays.
+TEST_F(SolveTest, SearchModeOfASquareProblemBecomesNormal) {
+  struct Case {
+    int64_t mode, want;
+    bool notice;
+  };
+  const Case cases[] = {{0, 1, true}, {3, 1, true}, {2, 2, false}, {1, 1, false}};
+  const std::string frame =
+      std::string(15, ' ') + "+------------------ INFORMATION --------------------+";
+  for (const Case& c : cases) {
+    qor::host::reset_host_state();
+    SolveArgs a(qor_test::SquareLinearPair());
+    a.iparm[5 - 1] = c.mode;
+    a.size_workspaces();
+    new_records(kOut);
+    a.info = 20;
+    a.irqstp = 0;
+    a.call();
+    EXPECT_EQ(OPTSRM.ISTEP, c.want) << c.mode;
+    std::vector<std::string> out = new_records(kOut);
+    for (std::string& l : out) l.erase(l.find_last_not_of(' ') + 1);
+    EXPECT_EQ(has_line(out, frame), c.notice) << c.mode;
+    EXPECT_EQ(has_line(out, "  Search mode set to Normal"), c.notice) << c.mode;
+  }
+}
+
 }  // namespace
