@@ -2,7 +2,8 @@
 // communication.  Every call is checked first (units, variables,
 // equations); then a call with INFO 20, or any call while no solve is in
 // progress, makes a fresh start, and any other call resumes the solve in
-// progress where its last request left it.  The host's IRQSTP is written on
+// progress where its last request left it (with the sizes of that solve;
+// other sizes end it with INFO -9).  The host's IRQSTP is written on
 // every return but never read: the entry keeps the sub-step itself, so a
 // host that hands back another value has no request skipped.
 //
@@ -31,7 +32,12 @@ void enter(const Args& a) {
   if (*a.INFO == kForceFreshStart) {
     *a.INFO = kFreshStartTaken;
   } else if (s.in_progress) {
-    serve(a, false);
+    // Arrays of other sizes than the solve's would be read out of range.
+    if (resume_checks(a, s)) {
+      serve(a, false);
+    } else {
+      end_solve(a, kInputError);
+    }
     return;
   }
   if (!problem_checks(a)) {

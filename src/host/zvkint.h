@@ -65,6 +65,10 @@ inline constexpr int64_t kResiduals = 1, kJacobian = 9, kObjective = 11, kGradie
 // else touched.
 bool entry_checks(const Args& a);
 
+// The check of a resumed call: the sizes are those of the solve waiting for
+// its answer.  False after the refusal's box, with INFO -9.
+bool resume_checks(const Args& a, const SolveState& s);
+
 // The checks of the problem at a fresh start, before anything is kept: the
 // sizes, the row starts and column indices of the Jacobian pattern, the
 // objective variables, the host numbers, the problem path.  False after the

@@ -152,6 +152,21 @@ bool entry_checks(const Args& a) {
   return true;
 }
 
+bool resume_checks(const Args& a, const SolveState& s) {
+  if (*a.N == s.n && *a.M == s.m && *a.NZ == s.nz && *a.NOBJ == s.nobj) return true;
+  msg::Box box = error_box();
+  box.text("  Error return because the problem sizes changed");
+  box.text("  while a solve was waiting for an answer :");
+  box.blank();
+  fmt::Line(box.line()).a("        N = ").i(*a.N, 10).a(" was ").i(s.n, 10);
+  fmt::Line(box.line()).a("        M = ").i(*a.M, 10).a(" was ").i(s.m, 10);
+  fmt::Line(box.line()).a("       NZ = ").i(*a.NZ, 10).a(" was ").i(s.nz, 10);
+  fmt::Line(box.line()).a("     NOBJ = ").i(*a.NOBJ, 10).a(" was ").i(s.nobj, 10);
+  box.send(kChannels);
+  *a.INFO = kInputError;
+  return false;
+}
+
 bool problem_checks(const Args& a) {
   if (*a.NZ < 0) return bad_count(a, "  the number of Jacobian entries is negative", "NZ", *a.NZ);
   return check_path(a) && check_pattern(a) && check_objective(a) && check_host_numbers(a);

@@ -261,4 +261,28 @@ TEST_F(Refusal, RefusedCallLeavesAWaitingSolveWaiting) {
   EXPECT_EQ(a.ireq, 9);
 }
 
+// A resumed call with other sizes than the waiting solve's would read the
+// host's arrays out of range: it ends the solve with -9.
+TEST_F(Refusal, ResumedCallWithOtherSizesEndsTheSolve) {
+  SolveArgs a(qor_test::ParaboloidOnALine());
+  a.size_workspaces();
+  a.info = 20;
+  a.call();
+  ASSERT_EQ(a.info, 1);
+  a.answer();
+  new_records(kOut);
+  a.nobj = 0;
+  a.call();
+  EXPECT_EQ(a.info, -9);
+  EXPECT_TRUE(has_line(trimmed(new_records(kOut)),
+                       in15 + "  Error return because the problem sizes changed"));
+  // No solve is left waiting: the next call starts afresh.
+  a.nobj = 1;
+  a.info = 1;
+  a.call();
+  EXPECT_EQ(a.info, 1);
+  EXPECT_EQ(a.ireq, 1);
+  EXPECT_EQ(a.irqstp, 1);
+}
+
 }  // namespace
