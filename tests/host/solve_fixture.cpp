@@ -112,13 +112,13 @@ void SolveArgs::answer() {
   }
 }
 
-void SolveArgs::solve(int64_t cap) {
-  info = 20;
-  irqstp = 0;
+void SolveArgs::solve(const std::function<void()>& after_answer, int64_t cap) {
+  start();
   for (int64_t k = 0; k < cap; ++k) {
     call();
     if (info != 1) return;
     answer();
+    if (after_answer) after_answer();
   }
 }
 

@@ -93,9 +93,12 @@ struct SolveArgs {
   void call();
   // The host's answer to IREQ at the current point.
   void answer();
-  // From INFO 20 to the end, answering every request; at most `cap` calls.
-  // Checks at every request that the pattern is the host's and X finite.
-  void solve(int64_t cap = 2000);
+  // The first call of a solve: INFO 20, IRQSTP 0.
+  void start() { info = 20, irqstp = 0; }
+  // From INFO 20 to the end, answering every request (then `after_answer`,
+  // when given); at most `cap` calls.  Checks at every request that the
+  // pattern is the host's and X finite.
+  void solve(const std::function<void()>& after_answer = {}, int64_t cap = 2000);
 
   HostProblem p;
   int64_t n, m, nz, nobj, icase, iwarm = 0;

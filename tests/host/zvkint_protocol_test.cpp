@@ -23,8 +23,7 @@ namespace z = qor::host::zvkint;
 TEST_F(SolveTest, FreshStartDuringASolveAbandonsIt) {
   SolveArgs a(qor_test::ParaboloidOnALine());
   a.size_workspaces();
-  a.info = 20;
-  a.irqstp = 0;
+  a.start();
   for (int k = 0; k < 3; ++k) {
     a.call();
     ASSERT_EQ(a.info, 1);
@@ -59,15 +58,10 @@ TEST_F(SolveTest, HostHandingBackOtherCodesHasNoRequestSkipped) {
     qor::host::reset_host_state();
     SolveArgs a(qor_test::ParaboloidOnALine());
     a.size_workspaces();
-    a.info = 20;
-    a.irqstp = 0;
-    for (int64_t k = 0; k < 2000; ++k) {
-      a.call();
-      if (a.info != 1) break;
-      a.answer();
+    a.solve([&] {
       a.info = c.info;
       if (c.irqstp >= 0) a.irqstp = c.irqstp;
-    }
+    });
     EXPECT_EQ(a.info, 0) << c.what;
     EXPECT_EQ(a.requests, compliant.requests) << c.what;
     EXPECT_NEAR(a.x[0], 0.5, 1e-6) << c.what;
@@ -168,8 +162,7 @@ TEST_F(SolveTest, OutOfMemoryAtAFreshStartIsAFailure) {
   for (int64_t k = 1; fired && k < 400; ++k) {
     SolveArgs a(qor_test::ParaboloidOnALine());
     a.size_workspaces();
-    a.info = 20;
-    a.irqstp = 0;
+    a.start();
     const qor::test::Armed r = qor::test::run_armed(k, [&] { a.call(); });
     fired = r.fired;
     if (!fired) break;

@@ -115,14 +115,6 @@ TEST_F(Refusal, ShortWorkspacesGiveTheBoxOfAllThreeLengths) {
   }
 }
 
-// The exact lengths are enough.
-TEST_F(Refusal, ExactWorkspaceLengthsAreAccepted) {
-  SolveArgs a(qor_test::ParaboloidOnALine());
-  a.size_workspaces();
-  a.solve();
-  EXPECT_EQ(a.info, 0);
-}
-
 // The lengths of the first sizing, before the problem-parameter file gave
 // the LU work length, are too short for the solve that follows it.
 TEST_F(Refusal, LengthsOfTheFirstSizingAloneAreRefused) {
@@ -246,7 +238,7 @@ TEST_F(Refusal, FailedSetUpEndsWithInputError) {
 TEST_F(Refusal, RefusedCallLeavesAWaitingSolveWaiting) {
   SolveArgs a(qor_test::ParaboloidOnALine());
   a.size_workspaces();
-  a.info = 20;
+  a.start();
   a.call();
   ASSERT_EQ(a.info, 1);
   ASSERT_EQ(a.ireq, 1);
@@ -266,7 +258,7 @@ TEST_F(Refusal, RefusedCallLeavesAWaitingSolveWaiting) {
 TEST_F(Refusal, ResumedCallWithOtherSizesEndsTheSolve) {
   SolveArgs a(qor_test::ParaboloidOnALine());
   a.size_workspaces();
-  a.info = 20;
+  a.start();
   a.call();
   ASSERT_EQ(a.info, 1);
   a.answer();

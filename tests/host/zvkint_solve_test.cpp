@@ -24,6 +24,7 @@ bool has_line(const std::vector<std::string>& lines, const std::string& want) {
                      [&](const std::string& l) { return l.find(want) != std::string::npos; });
 }
 
+// At the exact workspace lengths the sizing gives.
 TEST_F(SolveTest, ParaboloidOnALineIsSolvedAtItsOptimum) {
   SolveArgs a(qor_test::ParaboloidOnALine());
   a.size_workspaces();
@@ -155,14 +156,9 @@ TEST_F(SolveTest, ModelAbortDuringTheSolveEndsWithItsStatus) {
   SolveArgs a(qor_test::ParaboloidOnALine());
   a.iparm[17 - 1] = 0;
   a.size_workspaces();
-  a.info = 20;
-  a.irqstp = 0;
-  for (int64_t calls = 0; calls < 200; ++calls) {
-    a.call();
-    if (a.info != 1) break;
-    a.answer();
+  a.solve([&] {
     if (a.requests.size() == 3) QORINF.JSTAT = -1;  // the model asks to abort
-  }
+  });
   EXPECT_EQ(a.info, -5);
 }
 
@@ -182,8 +178,7 @@ TEST_F(SolveTest, SearchModeOfASquareProblemBecomesNormal) {
     a.iparm[5 - 1] = c.mode;
     a.size_workspaces();
     new_records(kOut);
-    a.info = 20;
-    a.irqstp = 0;
+    a.start();
     a.call();
     EXPECT_EQ(OPTSRM.ISTEP, c.want) << c.mode;
     std::vector<std::string> out = new_records(kOut);
