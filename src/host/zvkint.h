@@ -91,6 +91,10 @@ void call_driver(const Args& a);
 // QORHST and the driver's INFO; `info` when nothing in the table matches.
 int64_t mapped_status(int64_t stat, int64_t sqp_status, int64_t info) noexcept;
 
+// GOBJ(j) := GOBJ(j) XSCALE(j) for the objective variables, in the host's
+// array.
+void scale_gradient(const Args& a, const SolveState& s);
+
 // The start value of the quasi-Newton diagonal for the search mode, and the
 // diagonal itself from it, the objective's Hessian diagonal and the scale
 // factors.

@@ -44,10 +44,7 @@ double now() {
 
 // The driver's gradient holds the host's, scaled, and the slack's entry.
 void take_gradient(const Args& a, SolveState& s) {
-  const Vec<const double> xscale(a.RW + s.lxscale - 1);
-  const Vec<const int64_t> iobj(a.IOBJ);
-  const Vec<double> gobj(a.GOBJ);
-  for (int64_t i = 1; i <= s.nobj; ++i) gobj(iobj(i)) *= xscale(iobj(i));
+  scale_gradient(a, s);
   std::copy(a.GOBJ, a.GOBJ + s.n, s.gobj.begin());
 }
 
@@ -199,6 +196,13 @@ constexpr StatusRow kStatusTable[] = {
 };
 
 }  // namespace
+
+void scale_gradient(const Args& a, const SolveState& s) {
+  const Vec<const double> xscale(a.RW + s.lxscale - 1);
+  const Vec<const int64_t> iobj(a.IOBJ);
+  const Vec<double> gobj(a.GOBJ);
+  for (int64_t i = 1; i <= s.nobj; ++i) gobj(iobj(i)) *= xscale(iobj(i));
+}
 
 int64_t mapped_status(int64_t stat, int64_t sqp_status, int64_t info) noexcept {
   for (const StatusRow& row : kStatusTable)

@@ -343,12 +343,6 @@ void driver_copies(const Args& a, SolveState& s) {
   s.gobj.assign(n + 1, 0.0);
 }
 
-void scale_gradient(const Args& a, const SolveState& s) {
-  const Vec<const double> xscale(a.RW + s.lxscale - 1);
-  const Vec<const int64_t> iobj(a.IOBJ);
-  const Vec<double> gobj(a.GOBJ);
-  for (int64_t i = 1; i <= s.nobj; ++i) gobj(iobj(i)) *= xscale(iobj(i));
-}
 
 }  // namespace
 
