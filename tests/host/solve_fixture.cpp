@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "common/data_blocks.h"
 #include "host/host_state.h"
 #include "linalg/linalg_state.h"
+#include "platform/units.h"
 #include "qor/blocks.h"
 #include "qp/qp_state.h"
 #include "settings/settings_state.h"
@@ -138,6 +140,17 @@ void SolveTest::SetUp() {
   QOR_ZVKINIT();
   QORUNT = units;
   QORIOU.RPT = iou.RPT;
+}
+
+std::vector<std::string> SolveTest::solver_report() const {
+  qor::io::flush(QORUNT.OUT);
+  std::ifstream in("testp.qzslv", std::ios::binary);
+  std::vector<std::string> out;
+  for (std::string l; std::getline(in, l);) {
+    l.erase(l.find_last_not_of(' ') + 1);
+    out.push_back(l);
+  }
+  return out;
 }
 
 void SolveTest::TearDown() {

@@ -137,6 +137,14 @@ class SolveTest : public HostTest {
  protected:
   void SetUp() override;
   void TearDown() override;
+
+  // The solver report of the current solve (the file each fresh start
+  // opens in the shared directory), lines without their trailing blanks.
+  std::vector<std::string> solver_report() const;
+  // Whether the console (the host's history) holds `text`.
+  bool console_has(const std::string& text) const {
+    return history_.find(text) != std::string::npos;
+  }
 };
 
 }  // namespace qor_test

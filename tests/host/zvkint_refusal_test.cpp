@@ -91,20 +91,20 @@ TEST_F(Refusal, ShortWorkspacesGiveTheBoxOfAllThreeLengths) {
     a.size_workspaces();
     const int64_t liw = a.liw, lrw = a.lrw, lcw = a.lcw;
     a.allocate(liw - c.diw, lrw - c.drw, lcw - c.dcw);
-    new_records(kOut);
+    history_.clear();
     a.call();
     EXPECT_EQ(a.info, -9) << c.what;
-    const Lines out = trimmed(new_records(kOut));
+    // The box goes to the console too (the solver report of this solve is
+    // not open yet).
     auto pair = [](const char* name, int64_t have, int64_t need) {
       char line[96];
-      std::snprintf(line, sizeof line, "%s        %s = %10lld must be at least %10lld",
-                    std::string(15, ' ').c_str(), name, static_cast<long long>(have),
-                    static_cast<long long>(need));
+      std::snprintf(line, sizeof line, "        %s = %10lld must be at least %10lld", name,
+                    static_cast<long long>(have), static_cast<long long>(need));
       return std::string(line);
     };
-    EXPECT_TRUE(has_line(out, pair("LRW", lrw - c.drw, lrw))) << c.what;
-    EXPECT_TRUE(has_line(out, pair("LIW", liw - c.diw, liw))) << c.what;
-    EXPECT_TRUE(has_line(out, pair("LCW", lcw - c.dcw, lcw))) << c.what;
+    EXPECT_TRUE(console_has(pair("LRW", lrw - c.drw, lrw))) << c.what;
+    EXPECT_TRUE(console_has(pair("LIW", liw - c.diw, liw))) << c.what;
+    EXPECT_TRUE(console_has(pair("LCW", lcw - c.dcw, lcw))) << c.what;
     // No solve is left in progress: a call without INFO 20 starts afresh.
     a.allocate(liw, lrw, lcw);
     a.info = 1;
@@ -262,12 +262,11 @@ TEST_F(Refusal, ResumedCallWithOtherSizesEndsTheSolve) {
   a.call();
   ASSERT_EQ(a.info, 1);
   a.answer();
-  new_records(kOut);
+  history_.clear();
   a.nobj = 0;
   a.call();
   EXPECT_EQ(a.info, -9);
-  EXPECT_TRUE(has_line(trimmed(new_records(kOut)),
-                       in15 + "  Error return because the problem sizes changed"));
+  EXPECT_TRUE(console_has("  Error return because the problem sizes changed"));
   // No solve is left waiting: the next call starts afresh.
   a.nobj = 1;
   a.info = 1;

@@ -100,7 +100,6 @@ TEST_F(SolveTest, WarmStartWithoutASolvedProblemStartsCold) {
       a.x = {0, 0, 0};
     }
     if (c.spoil_scale) a.rw[static_cast<size_t>(QORPTR.LWSQP - 1)] = 0.0;
-    new_records(kOut);
     a.requests.clear();
     a.iwarm = 1;
     a.solve();
@@ -108,7 +107,7 @@ TEST_F(SolveTest, WarmStartWithoutASolvedProblemStartsCold) {
     EXPECT_EQ(a.info, 0) << c.what;
     ASSERT_GE(a.requests.size(), 2u) << c.what;
     EXPECT_EQ(Requests(a.requests.begin(), a.requests.begin() + 2), (Requests{1, 9})) << c.what;
-    EXPECT_TRUE(has_line(new_records(kOut), "Warm Start Ignored")) << c.what;
+    EXPECT_TRUE(has_line(solver_report(), "Warm Start Ignored")) << c.what;
     EXPECT_NEAR(a.x[0], 0.5, 1e-6) << c.what;
   }
 }
@@ -177,12 +176,10 @@ TEST_F(SolveTest, SearchModeOfASquareProblemBecomesNormal) {
     SolveArgs a(qor_test::SquareLinearPair());
     a.iparm[5 - 1] = c.mode;
     a.size_workspaces();
-    new_records(kOut);
     a.start();
     a.call();
     EXPECT_EQ(OPTSRM.ISTEP, c.want) << c.mode;
-    std::vector<std::string> out = new_records(kOut);
-    for (std::string& l : out) l.erase(l.find_last_not_of(' ') + 1);
+    const std::vector<std::string> out = solver_report();
     EXPECT_EQ(has_line(out, frame), c.notice) << c.mode;
     EXPECT_EQ(has_line(out, "  Search mode set to Normal"), c.notice) << c.mode;
   }
