@@ -11,6 +11,7 @@
  * - The paraboloid on a line (minimise x3 with x1 + x2 = 1 and
  *   x3 = x1^2 + x2^2, OPTIMIZE) reaches (0.5, 0.5, 0.5), and again from a
  *   warm start whose first request is residuals only.
+ *   The solver and active-bounds reports are left in the directory.
  * - The square pair x1 + x2 = 3, x1 - x2 = 1 (SIMULATE) reaches (2, 1).
  * - Bad input, each case ending in INFO -9 with its box on the console.
  * - Its own QORRES is the unit routine the library calls: after a solve,
@@ -370,6 +371,9 @@ int main(void) {
   check_solved(&a, want_a, "");
   CHECK(a.first_request == 1, "paraboloid: first request %d, want 1", a.first_request);
   CHECK(a.counts[9] > 0, "paraboloid: no Jacobian request");
+  /* The solver and active-bounds reports stand in the shared directory. */
+  CHECK(access("testp.qzslv", F_OK) == 0, "paraboloid: no solver report testp.qzslv");
+  CHECK(access("testp.qzact", F_OK) == 0, "paraboloid: no active-bounds report testp.qzact");
 
   /* A warm re-solve keeps the workspaces, the Jacobian and the residuals. */
   for (int j = 0; j < 3; j++) a.x[j] = 0;
