@@ -2,7 +2,8 @@
 // linearisation at the current point into the QP with the elastic slack
 // variable D(N+1): the working set carried from the last iteration, the QP
 // mode, the slack column in JAC, the row scaling, the trust region of the
-// first iterations and the step bounds.  The solve loop runs QORQPS and
+// first iterations and the step bounds (a carried bound whose variable no
+// longer sits on it leaves the working set).  The solve loop runs QORQPS and
 // answers its requests with the limited-memory Hessian; a QP whose slack
 // stays below 0.9999 is solved again with the slack bound lowered to 0.9
 // times the slack (QP mode 4), or, with micro-infeasibility handling, after
