@@ -85,7 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
     DISABLED_DefaultSettings, HsProblemSolve, ::testing::Values("HS56", "HS111", "HS112"),
     [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
-// The same problems with the settings a user would give them.
+// The same problems with the settings a user would give them (the fixture
+// puts the settings back).  The Trust Region Radius bounds every component
+// of the QP step in the scaled variables, x divided by |x0| + 1.
 struct Tuned {
   const char* label;  // the test's name
   const char* problem;
