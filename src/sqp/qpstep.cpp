@@ -2,7 +2,8 @@
 // linearisation at the current point into the QP with the elastic slack
 // variable D(N+1): the working set carried from the last iteration, the QP
 // mode, the slack column in JAC, the row scaling, the trust region of the
-// first iterations and the step bounds.  The solve loop runs QORQPS and
+// first iterations and the step bounds (a carried bound whose variable no
+// longer sits on it leaves the working set).  The solve loop runs QORQPS and
 // answers its requests with the limited-memory Hessian; a QP whose slack
 // stays below 0.9999 is solved again with the slack bound lowered to 0.9
 // times the slack (QP mode 4), or, with micro-infeasibility handling, after
@@ -11,6 +12,7 @@
 // constraints and their multipliers to the SQP numbering and removes the
 // slack column, so that JAC, JCOL and JROW are given back as they came.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -42,6 +44,7 @@ using qor::Vec;
 constexpr double kFeasibleSlack = 0.9999;  // a QP whose slack reaches this is feasible
 constexpr double kLoweredSlack = 0.9;      // factor of the lowered slack bound
 constexpr int64_t kRetryLimit = 5;         // re-solves in a row before giving up
+constexpr double kStartTolerance = 1e-6;   // the QP start check moves the step this far onto a bound
 constexpr int64_t kInfoQpFailure = 5;
 constexpr int64_t kInfoQpReported = 15;
 constexpr int64_t kInfoWorkSpace = 6;
@@ -108,6 +111,7 @@ class QpStep {
   void trust_region();
   void step_bounds();
   void slack_bounds();
+  void drop_bounds_left();
   // Solve loop.
   void solve_loop();
   void hessian_product();
@@ -364,6 +368,33 @@ void QpStep::slack_bounds() {
   c_.xdesc(c_.ivusr(c_.n + 1)) = "QP slack variable";
 }
 
+// The QP starts from the step 0, so a bound of the carried working set
+// holds only where its step bound is 0: a variable that no longer sits on
+// the bound (a step bound of RADIUS, a trust box put back) would be held
+// at 0 away from it, and the QP would end at a point that is not its
+// optimum.  Such bounds leave the set; a step bound within the start
+// check's tolerance of 0 stays (the check moves the start onto it).
+void QpStep::drop_bounds_left() {
+  if (iter_ == 0) return;
+  int64_t& nws0 = QORQPW.NWS0;
+  const int64_t first = c_.m + QORFIX.NFIX + 1;
+  for (int64_t p = first; p <= nws0;) {
+    const int64_t q = c_.iact(p);
+    const int64_t e = q - c_.m;  // bound entry: lower 1..NLQ, then upper
+    double b = 0;
+    if (e >= 1 && e <= nlq_) b = c_.xmin(e);
+    else if (e > nlq_ && e <= nlq_ + nuq_) b = c_.xmax(e - nlq_);
+    if (q == slack_bound_ || std::fabs(b) <= kStartTolerance) {
+      ++p;
+      continue;
+    }
+    std::swap(c_.iact(p), c_.iact(nws0));
+    std::swap(c_.icol(p), c_.icol(nws0));
+    std::swap(c_.yact(p), c_.yact(nws0));
+    --nws0;
+  }
+}
+
 // ---- solve loop
 
 void QpStep::call_qp() {
@@ -589,6 +620,7 @@ void QpStep::run() {
   trust_region();
   step_bounds();
   slack_bounds();
+  drop_bounds_left();
   solve_loop();
   finish();
 }

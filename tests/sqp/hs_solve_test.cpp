@@ -67,12 +67,13 @@ INSTANTIATE_TEST_SUITE_P(
                       "HS77", "HS78", "HS79", "HS80", "HS81", "HS119"),
     [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
-// Not solved yet (run with --gtest_also_run_disabled_tests).  HS56: the
-// merit function with a penalty factor of at most 1 is unbounded below off
-// the equations (the objective is cubic, the penalty linear), and the full
-// step of iteration 2 passes the merit test (the merit falls by 3.3e5, the
-// test asks 428) while the weighted violation grows from 42 to 1468; the
-// run then diverges to a QP failure.  HS111: near the solution the full
+// Not solved with the default settings (run with
+// --gtest_also_run_disabled_tests); the settings below solve them.  HS56:
+// the merit function with a penalty factor of at most 1 is unbounded below
+// off the equations (the objective is cubic, the penalty linear), and the
+// full step of iteration 2 passes the merit test (the merit falls by 3.3e5,
+// the test asks 428) while the weighted violation grows from 42 to 1468;
+// the run then diverges to a QP failure.  HS111: near the solution the full
 // step of iteration 16 fails the merit test (the merit rises by 1.4e8) and
 // is taken as the full step against the Maratos effect (residual measure
 // 8.5e-4, objective measure 2.7e-3, inside the watchdog window); the
@@ -81,8 +82,56 @@ INSTANTIATE_TEST_SUITE_P(
 // objective measure 3e-3; iteration 7: -47.72 to -41.99), and the run ends at
 // the iteration limit.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_NotYetSolved, HsProblemSolve, ::testing::Values("HS56", "HS111", "HS112"),
+    DISABLED_DefaultSettings, HsProblemSolve, ::testing::Values("HS56", "HS111", "HS112"),
     [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
+
+// The same problems with the settings a user would give them (the fixture
+// puts the settings back).  The Trust Region Radius bounds every component
+// of the QP step in the scaled variables, x divided by |x0| + 1.
+struct Tuned {
+  const char* label;  // the test's name
+  const char* problem;
+  const char* why;
+  void (*set)();
+};
+
+const Tuned kTuned[] = {
+    // The cubic objective falls without bound off the equations, faster
+    // than the penalty rises: the long steps of the first iterations pass
+    // the merit test and lead away.  A bound on every step component keeps
+    // the iterates where the linearisation holds.
+    {"HS56_StepBound", "HS56", "Trust Region Radius 0.5", [] { OPTCNV.RADIUS = 0.5; }},
+    // A tight bound holds the first steps on it: the next QP, started from
+    // the step 0, must not keep the carried bounds as if the variables sat
+    // on them, or the run stops at a point that is not optimal.
+    {"HS56_TightStepBound", "HS56", "Trust Region Radius 0.1", [] { OPTCNV.RADIUS = 0.1; }},
+    // A sum of exponentials of the variables: a long QP step along a
+    // direction with a small gradient sends some exponentials far beyond the
+    // solution (the full-step rule takes it), and the QP fails there.
+    {"HS111_StepBound", "HS111", "Trust Region Radius 0.5", [] { OPTCNV.RADIUS = 0.5; }},
+    // The curvature of x log x grows like 1/x near the bounds, far beyond
+    // the start diagonal, so the QP steps overshoot to vertices of the
+    // balances; the line search's full-step rule takes several that raise
+    // the objective near the solution.  The step control's ratio test with
+    // its per-constraint weights settles the run.
+    {"HS112_StepControl", "HS112", "Line Search Algorithm 0 (step control)",
+     [] { QORLSA.LSALG = 0; }},
+};
+
+class HsTunedSolve : public HsSolve, public ::testing::WithParamInterface<Tuned> {};
+
+TEST_P(HsTunedSolve, ReachesThePublishedOptimum) {
+  const Tuned& t = GetParam();
+  SCOPED_TRACE(t.why);
+  t.set();
+  const TestProblem& p = qor_test::hs_problem(t.problem);
+  SqpHost h(p);
+  std::printf("%s:\n", t.why);
+  expect_solved(p, h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Collection, HsTunedSolve, ::testing::ValuesIn(kTuned),
+                         [](const ::testing::TestParamInfo<Tuned>& i) { return i.param.label; });
 
 }  // namespace
 namespace {

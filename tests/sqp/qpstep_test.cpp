@@ -501,6 +501,7 @@ TEST_F(QpStepTest, FirstIterationStartsFromEquationsInitialListAndSlackBound) {
 TEST_F(QpStepTest, WorkingSetCarriedAfterFullStepDroppedAfterShortOne) {
   step({feasible_qp()[0], finished(1, {1, 2, 4, kSlackBound})});
   EXPECT_EQ(QORQPW.NWS0, 3);  // the slack bound left the set
+  bl[1] = x[1] * xscale[1];   // the full step ended on the lower bound of variable 2
   struct Row {
     double alpha;
     int64_t nact;
@@ -515,6 +516,40 @@ TEST_F(QpStepTest, WorkingSetCarriedAfterFullStepDroppedAfterShortOne) {
     step({finished(1, {1, 2, 4, kSlackBound})});
     ASSERT_FALSE(script.seen.empty());
     EXPECT_EQ(script.seen[0].nact, r.nact);
+  }
+}
+
+// The next QP starts from the step 0: a carried bound stays in the working
+// set only where the variable sits on it (its step bound 0, or within the
+// start check's tolerance); one that the step bound RADIUS made, or that
+// the variable left, would hold the variable at 0 away from its bound.
+TEST_F(QpStepTest, CarriedBoundStaysOnlyWhereTheVariableSitsOnIt) {
+  struct Row {
+    const char* what;
+    double host_bound;  // lower bound of variable 2 in host units (x2 is 4 there)
+    double radius;
+    int64_t nact;
+  };
+  const Row rows[] = {
+      {"on its bound", 4.0, 1e20, 3},
+      {"within the tolerance", 4.0 - 1e-7, 1e20, 3},
+      {"on the step bound", -10.0, 0.5, kM},
+      {"away from its bound", 3.0, 1e20, kM},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    QORSQW.ITER = 0;
+    step({feasible_qp()[0], finished(1, {1, 2, 4, kSlackBound})});
+    QORSQW.ITER = 1;
+    alpha = 1.0;
+    bl[1] = r.host_bound;
+    radius = r.radius;
+    script.seen.clear();
+    step({finished(1, {1, 2, 4, kSlackBound})});
+    ASSERT_FALSE(script.seen.empty());
+    EXPECT_EQ(script.seen[0].nact, r.nact);
+    bl[1] = -10.0;
+    radius = 1e20;
   }
 }
 
