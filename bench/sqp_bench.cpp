@@ -147,6 +147,7 @@ Result isolated(const std::function<Result()>& solve) {
     const bool ok = c.ran && write_all(fds[1], &fx, sizeof fx) &&
                     write_all(fds[1], c.lambda.data(), c.lambda.size() * sizeof(double));
     close(fds[1]);
+    std::fflush(stdout);  // _exit leaves the buffers of the child unwritten
     _exit(ok ? 0 : 1);
   }
   close(fds[1]);
@@ -178,6 +179,18 @@ Result isolated(const std::function<Result()>& solve) {
   return r;
 }
 
+// Which solvers run (--solvers=ours,ipopt,lm,newton; all by default): a
+// profile of one of them sees that solver alone.
+struct Solvers {
+  bool ours = true, ipopt = true, lm = true, newton = true;
+  int64_t trace = -1;   // --trace=K: our messages to standard output at print level K
+  bool fast_lu = false;  // --fast-lu: ours with LU Factorization Speed = Fast
+};
+Solvers& solvers() {
+  static Solvers s;
+  return s;
+}
+
 // ---------------------------------------------------------------- ours
 // The solver's message channels on units nobody opened: their lines are
 // discarded, so the benchmark's output is its own.
@@ -190,24 +203,54 @@ void quiet_channels() {
 
 // The settings of a whole solve: those of the driver's test host, an
 // iteration limit of 200; square problems run without degrees of freedom.
-void ours_settings(const TestProblem& p) {
+void ours_settings(const qor_bench::BenchProblem& p) {
   QOR_SETDEF();
   quiet_channels();
   qor_test::driver_words();
   qor_test::host_run_settings();
   QORPM3.MAXIT = 200;
+  if (solvers().fast_lu) OPTQPC.LUSPED = 2;  // LU Factorization Speed = Fast
   QORPM3.IPRINT = -1;
+  if (solvers().trace >= 0) {
+    QORUNT.STD = QORUNT.OUT = 73;  // the console unit
+    QORPM3.IPRINT = solvers().trace;
+  }
   QORFIX.NODOF = p.n == p.m ? 1 : 0;
+  // A host that knows the diagonal of its objective's Hessian runs in the
+  // search mode that starts the quasi-Newton matrix from it (ADVANCED).
+  if (p.hessian_diagonal) OPTSRM.ISTEP = 2;
   qor::sqp::reset_state();
 }
 
-Result solve_ours(const TestProblem& p) {
+// The start diagonal of the quasi-Newton matrix as a host with the
+// objective's Hessian diagonal answers it (search mode 2): the Search
+// Parameter everywhere, then |h_j| XSCALE_j^2, at least 1e-6, for each
+// objective variable (all of them here).  At the -30 request X is scaled.
+void start_diagonal(const qor_bench::BenchProblem& p, qor_test::SqpHost& h, bool scaled) {
+  std::vector<double> xh(z(p.n)), d(z(p.n));
+  for (int64_t j = 1; j <= p.n; ++j)
+    xh[z(j - 1)] = scaled ? h.x[z(j - 1)] * h.xscale(j) : h.x[z(j - 1)];
+  p.hessian_diagonal(xh.data(), d.data());
+  double* hdiag = h.w.data() + 8 * (p.n + 1);
+  for (int64_t j = 1; j <= p.n; ++j) {
+    const double s = h.xscale(j);
+    hdiag[j - 1] = std::max(std::abs(d[z(j - 1)]) * s * s, 1e-6);
+  }
+}
+
+Result solve_ours(const qor_bench::BenchProblem& p) {
   Result r;
   ours_settings(p);
   // The host's set-up (its arrays and its choice of the first basis)
   // counts in the whole time only.
   const auto t0 = Clock::now();
   qor_test::SqpHost h(p);
+  if (p.hessian_diagonal) {
+    start_diagonal(p, h, false);
+    h.on_request = [&p, &h](int64_t request) {
+      if (request == -30) start_diagonal(p, h, true);
+    };
+  }
   double answers = seconds_since(t0);
   h.iflag = 1;
   h.info = 0;
@@ -513,8 +556,8 @@ Result solve_newton(const TestProblem& p) {
 struct Case {
   std::string family;
   int64_t n;  // variables of the problem make() builds
-  std::function<TestProblem()> make;
-  TestProblem p;
+  std::function<qor_bench::BenchProblem()> make;
+  qor_bench::BenchProblem p;
   Result ours, exact, lbfgs, newton;
 };
 
@@ -523,15 +566,55 @@ std::vector<Case>& cases() {
   return list;
 }
 
+// Takes --solvers=..., --trace=K and --fast-lu out of the arguments; false
+// for a solver name it does not know.
+bool take_solvers(int& argc, char** argv) {
+  const std::string flag = "--solvers=", trace = "--trace=";
+  int kept = 1;
+  bool ok = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--fast-lu") {
+      solvers().fast_lu = true;
+      continue;
+    }
+    if (arg.compare(0, trace.size(), trace) == 0) {
+      solvers().trace = std::atoll(arg.c_str() + trace.size());
+      continue;
+    }
+    if (arg.compare(0, flag.size(), flag) != 0) {
+      argv[kept++] = argv[i];
+      continue;
+    }
+    Solvers s{false, false, false, false, solvers().trace, solvers().fast_lu};
+    size_t at = flag.size();
+    while (at <= arg.size()) {
+      const size_t end = std::min(arg.find(',', at), arg.size());
+      const std::string name = arg.substr(at, end - at);
+      if (name == "ours") s.ours = true;
+      else if (name == "ipopt") s.ipopt = true;
+      else if (name == "lm") s.lm = true;
+      else if (name == "newton") s.newton = true;
+      else ok = false;
+      at = end + 1;
+    }
+    solvers() = s;
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+  return ok;
+}
+
 void bench_case(benchmark::State& state, Case* c) {
   for (auto _ : state) {
     c->p = c->make();
-    const TestProblem& p = c->p;
-    c->ours = isolated([&p] { return solve_ours(p); });
-    c->lbfgs = isolated([&p] { return solve_peer(p, false); });
-    c->exact = isolated([&p] { return solve_peer(p, true); });
-    if (p.n == p.m) c->newton = isolated([&p] { return solve_newton(p); });
-    state.SetIterationTime(c->ours.solver_s);
+    const qor_bench::BenchProblem& p = c->p;
+    const Solvers& run = solvers();
+    if (run.ours) c->ours = isolated([&p] { return solve_ours(p); });
+    if (run.lm) c->lbfgs = isolated([&p] { return solve_peer(p, false); });
+    if (run.ipopt) c->exact = isolated([&p] { return solve_peer(p, true); });
+    if (run.newton && p.n == p.m) c->newton = isolated([&p] { return solve_newton(p); });
+    state.SetIterationTime(std::max(c->ours.solver_s, 1e-9));
   }
   state.counters["iter"] = static_cast<double>(c->ours.iterations);
   state.counters["resid"] = static_cast<double>(c->ours.residuals);
@@ -578,12 +661,12 @@ void print_table() {
               "iter", "resid", "jac", "hess", "solver ms", "total ms", "peak MB", "f",
               "violation");
   for (const Case& c : cases()) {
-    if (!c.ours.ran) continue;
+    if (!c.ours.ran && !c.exact.ran && !c.lbfgs.ran && !c.newton.ran) continue;
     std::printf("%s: n %lld, m %lld\n", c.p.name.c_str(), static_cast<long long>(c.p.n),
                 static_cast<long long>(c.p.m));
-    print_row("QORSQP", c.ours);
-    print_row("IPOPT", c.exact);
-    print_row("IPOPT-LM", c.lbfgs);
+    if (solvers().ours) print_row("QORSQP", c.ours);
+    if (solvers().ipopt) print_row("IPOPT", c.exact);
+    if (solvers().lm) print_row("IPOPT-LM", c.lbfgs);
     if (c.newton.ran) print_row("Newton-KLU", c.newton);
     print_ratios("IPOPT", c.ours, c.exact);
     print_ratios("LM", c.ours, c.lbfgs);
@@ -595,10 +678,12 @@ void print_table() {
 
 void print_legend(const double load[3], int cores) {
   std::printf(
-      "\nQORSQP our SQP driver (limited-memory quasi-Newton, 10 pairs; none on a square\n"
-      "system); IPOPT the peer with its Hessian by differences of the exact first derivatives;\n"
-      "IPOPT-LM the peer's limited-memory mode (history 10); Newton-KLU the floor of a square\n"
-      "system: Newton's method, one KLU factorisation per iteration. status ok, or our INFO or\n"
+      "\nQORSQP our SQP driver (limited-memory quasi-Newton, 10 pairs, started from the\n"
+      "objective's Hessian diagonal where the problem has one, search mode ADVANCED; none on\n"
+      "a square system; LU Factorization Speed %s); IPOPT the peer with its Hessian by\n"
+      "differences of the exact first derivatives; IPOPT-LM the peer's limited-memory mode\n"
+      "(history 10); Newton-KLU the floor of a square system: Newton's method, one KLU\n"
+      "factorisation per iteration. status ok, or our INFO or\n"
       "the peer's return status; iter iterations; resid, jac, hess evaluations of the\n"
       "residuals (ours: with the objective), the Jacobian (ours: with the gradient) and the\n"
       "Hessian; solver ms the wall time minus the time in the problem's functions (the\n"
@@ -612,7 +697,7 @@ void print_legend(const double load[3], int cores) {
       "the sign of L = f - lambda'c (-1: none to compare).\n"
       "One solve per case, wall clock, single-threaded; load average at the start %.2f %.2f\n"
       "%.2f on %d cores.\n",
-      load[0], load[1], load[2], cores);
+      solvers().fast_lu ? "Fast" : "Normal", load[0], load[1], load[2], cores);
 }
 
 }  // namespace
@@ -638,6 +723,10 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(1);
+  }
+  if (!take_solvers(argc, argv)) {
+    std::fprintf(stderr, "--solvers= takes a list of ours, ipopt, lm, newton\n");
+    return 2;
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
