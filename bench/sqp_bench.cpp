@@ -245,6 +245,11 @@ Result solve_ours(const qor_bench::BenchProblem& p) {
   // counts in the whole time only.
   const auto t0 = Clock::now();
   qor_test::SqpHost h(p);
+  // A host that names its decision variables starts from their unit rows.
+  if (static_cast<int64_t>(p.decisions.size()) == p.n - p.m && !p.decisions.empty()) {
+    h.iz.clear();
+    for (int64_t j : p.decisions) h.iz.push_back(p.m + j + 1);
+  }
   if (p.hessian_diagonal) {
     start_diagonal(p, h, false);
     h.on_request = [&p, &h](int64_t request) {

@@ -180,6 +180,7 @@ BenchProblem tray_column(int64_t s) {
   p.x0[il] = 0.9;  // reflux ratio 1.8, just above its minimum 1.7
   p.x0[iv] = 1.4;
   p.x0[id] = 0.5;
+  p.decisions = {il, iv};  // the distillate follows from the total balance
 
   for (int64_t i = 0; i < s; ++i) add_row(p, {i, s + i});
   add_row(p, {xb, yb});

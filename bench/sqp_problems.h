@@ -15,12 +15,14 @@
 //                          total and component balances: n = 6k + 2, m = 2k
 //
 // The optimal-control and reconciliation problems carry the diagonal of
-// their objective's Hessian (both objectives are separable quadratics).
+// their objective's Hessian (both objectives are separable quadratics);
+// the column names its decisions, the reflux and the boil-up.
 #ifndef QOR_BENCH_SQP_PROBLEMS_H
 #define QOR_BENCH_SQP_PROBLEMS_H
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "sqp/hs_problems.h"
 
@@ -33,6 +35,10 @@ using qor_test::TestProblem;
 // (h: n entries at x, host units); empty where the host would not know it.
 struct BenchProblem : TestProblem {
   std::function<void(const double* x, double* h)> hessian_diagonal;
+  // The variables (0-based) a host names as its decisions, n - m of them,
+  // whose unit rows complete the first basis; empty where the host
+  // chooses them itself (by elimination on the start Jacobian).
+  std::vector<int64_t> decisions;
 };
 
 BenchProblem bratu_2d(int64_t k);
