@@ -17,9 +17,9 @@
 //
 // The peer's "exact" Hessian of the Lagrangian is formed by central
 // differences of the exact gradient and Jacobian over groups of columns
-// that share no row of the Hessian (whose pattern is taken from the pairs
-// of columns in each Jacobian row plus the diagonal: the objectives here
-// are separable); its time counts as function time.
+// that share no Jacobian row (its pattern is taken from the pairs of
+// columns in each Jacobian row plus the diagonal: the objectives here are
+// separable); its time counts as function time.
 #include <IpIpoptApplication.hpp>
 #include <IpSolveStatistics.hpp>
 #include <IpTNLP.hpp>
@@ -280,35 +280,70 @@ Result solve_ours(const qor_bench::BenchProblem& p) {
 }
 
 // ---------------------------------------------------------------- the peer
-// Groups of columns for the differenced Hessian: two columns share a group
-// only when no row of the Hessian pattern holds both.
+// The Hessian of the Lagrangian by differences of the Jacobian and the
+// gradient.  Its pattern (lower triangle) is the pairs of columns of each
+// Jacobian row plus the diagonal (the objectives are separable).  Columns
+// are perturbed together when no Jacobian row holds two of them, so each
+// changed Jacobian entry (i, k) belongs to the one perturbed column j of
+// row i and gives d2 c_i / dx_j dx_k; the pair is counted from its larger
+// column's side only, so each unordered pair of a row enters once.  A
+// column in every row (the column's reflux) thus shares no group but costs
+// one group alone, where groups by rows of the Hessian would need as many
+// groups as columns.
 struct HessianPattern {
-  std::vector<int64_t> row, col;                  // lower triangle, 0-based
-  std::vector<std::vector<int64_t>> groups;       // columns per group
-  std::vector<std::vector<std::pair<int64_t, int64_t>>> column_entries;  // (row, entry) per column
+  std::vector<int64_t> row, col;             // lower triangle, 0-based
+  std::vector<std::vector<int64_t>> groups;  // columns per group
+  std::vector<int64_t> diagonal;             // entry of (j, j)
+  // Per Jacobian entry a of row i, per entry b of the same row (in row
+  // order): the Hessian entry of (col_b, col_a) when col_b >= col_a, else -1.
+  std::vector<int64_t> pair_start, pair_entry;
 
   explicit HessianPattern(const TestProblem& p) {
-    std::vector<std::set<int64_t>> adj(z(p.n));
-    for (int64_t j = 0; j < p.n; ++j) adj[z(j)].insert(j);
+    // Entries by column: the rows (>= the column) of its lower part, sorted.
+    std::vector<std::vector<int64_t>> lower(z(p.n));
+    for (int64_t j = 0; j < p.n; ++j) lower[z(j)].push_back(j);
     for (int64_t i = 0; i < p.m; ++i)
       for (int64_t a = p.jac_start[z(i)]; a < p.jac_start[z(i + 1)]; ++a)
         for (int64_t b = p.jac_start[z(i)]; b < p.jac_start[z(i + 1)]; ++b)
-          adj[z(p.jac_col[z(a)])].insert(p.jac_col[z(b)]);
-    column_entries.resize(z(p.n));
-    for (int64_t j = 0; j < p.n; ++j)
-      for (int64_t r : adj[z(j)]) {
-        if (r < j) continue;
-        column_entries[z(j)].emplace_back(r, static_cast<int64_t>(row.size()));
+          if (p.jac_col[z(b)] >= p.jac_col[z(a)])
+            lower[z(p.jac_col[z(a)])].push_back(p.jac_col[z(b)]);
+    std::vector<int64_t> first(z(p.n) + 1, 0);
+    for (int64_t j = 0; j < p.n; ++j) {
+      auto& l = lower[z(j)];
+      std::sort(l.begin(), l.end());
+      l.erase(std::unique(l.begin(), l.end()), l.end());
+      first[z(j) + 1] = first[z(j)] + static_cast<int64_t>(l.size());
+      for (int64_t r : l) {
         row.push_back(r);
         col.push_back(j);
       }
-    // Greedy colouring at distance two in the graph of the pattern.
+    }
+    diagonal.resize(z(p.n));
+    for (int64_t j = 0; j < p.n; ++j) diagonal[z(j)] = first[z(j)];  // r == j comes first
+    auto entry = [&](int64_t r, int64_t c) {
+      const auto& l = lower[z(c)];
+      return first[z(c)] + (std::lower_bound(l.begin(), l.end(), r) - l.begin());
+    };
+    pair_start.assign(1, 0);
+    for (int64_t i = 0; i < p.m; ++i)
+      for (int64_t a = p.jac_start[z(i)]; a < p.jac_start[z(i + 1)]; ++a) {
+        for (int64_t b = p.jac_start[z(i)]; b < p.jac_start[z(i + 1)]; ++b) {
+          const int64_t ca = p.jac_col[z(a)], cb = p.jac_col[z(b)];
+          pair_entry.push_back(cb >= ca ? entry(cb, ca) : -1);
+        }
+        pair_start.push_back(static_cast<int64_t>(pair_entry.size()));
+      }
+    // Greedy colouring of the columns: no two of a group in one Jacobian row.
+    std::vector<std::vector<int64_t>> rows_of(z(p.n));
+    for (int64_t i = 0; i < p.m; ++i)
+      for (int64_t a = p.jac_start[z(i)]; a < p.jac_start[z(i + 1)]; ++a)
+        rows_of[z(p.jac_col[z(a)])].push_back(i);
     std::vector<int64_t> colour(z(p.n), -1), seen;
     for (int64_t j = 0; j < p.n; ++j) {
       seen.clear();
-      for (int64_t r : adj[z(j)])
-        for (int64_t k : adj[z(r)])
-          if (colour[z(k)] >= 0) seen.push_back(colour[z(k)]);
+      for (int64_t i : rows_of[z(j)])
+        for (int64_t a = p.jac_start[z(i)]; a < p.jac_start[z(i + 1)]; ++a)
+          if (colour[z(p.jac_col[z(a)])] >= 0) seen.push_back(colour[z(p.jac_col[z(a)])]);
       std::sort(seen.begin(), seen.end());
       int64_t c = 0;
       for (int64_t s : seen)
@@ -420,42 +455,56 @@ class PeerNlp : public Ipopt::TNLP {
   }
 
  private:
-  // sigma grad f + J' lambda at xv.
-  void lagrangian_gradient(const double* xv, double sigma, const double* lam, double* out) {
-    p_.gradient(xv, out);
-    for (int64_t j = 0; j < p_.n; ++j) out[j] *= sigma;
-    jv_.resize(z(std::max<int64_t>(p_.nnz(), 1)));
-    p_.jacobian(xv, jv_.data());
-    for (int64_t i = 0; i < p_.m; ++i)
-      for (int64_t k = p_.jac_start[z(i)]; k < p_.jac_start[z(i + 1)]; ++k)
-        out[p_.jac_col[z(k)]] += lam[i] * jv_[z(k)];
-  }
+  // sigma d2f + sum lambda_i d2c_i at xv by central differences over the groups.
   void differenced_hessian(Ipopt::Index n, const double* xv, double sigma, const double* lam,
                            double* v) {
+    const HessianPattern& hp = *pattern_;
+    const size_t nz = z(std::max<int64_t>(p_.nnz(), 1));
+    std::fill(v, v + hp.row.size(), 0.0);
     xs_.assign(xv, xv + n);
     gp_.resize(z(n));
     gm_.resize(z(n));
-    step_.resize(z(n));
-    for (const auto& group : pattern_->groups) {
+    jp_.resize(nz);
+    jm_.resize(nz);
+    step_.assign(z(n), 0.0);
+    in_group_.assign(z(n), 0);
+    for (const auto& group : hp.groups) {
       for (int64_t j : group) {
         step_[z(j)] = 1e-5 * std::max(1.0, std::abs(xv[j]));
+        in_group_[z(j)] = 1;
         xs_[z(j)] = xv[j] + step_[z(j)];
       }
-      lagrangian_gradient(xs_.data(), sigma, lam, gp_.data());
+      p_.gradient(xs_.data(), gp_.data());
+      p_.jacobian(xs_.data(), jp_.data());
       for (int64_t j : group) xs_[z(j)] = xv[j] - step_[z(j)];
-      lagrangian_gradient(xs_.data(), sigma, lam, gm_.data());
+      p_.gradient(xs_.data(), gm_.data());
+      p_.jacobian(xs_.data(), jm_.data());
       for (int64_t j : group) {
         xs_[z(j)] = xv[j];
-        for (const auto& [r, e] : pattern_->column_entries[z(j)])
-          v[e] = (gp_[z(r)] - gm_[z(r)]) / (2 * step_[z(j)]);
+        v[hp.diagonal[z(j)]] += sigma * (gp_[z(j)] - gm_[z(j)]) / (2 * step_[z(j)]);
       }
+      int64_t q = 0;
+      for (int64_t i = 0; i < p_.m; ++i) {
+        const int64_t first = p_.jac_start[z(i)], last = p_.jac_start[z(i + 1)];
+        for (int64_t a = first; a < last; ++a, ++q) {
+          const int64_t j = p_.jac_col[z(a)];
+          if (!in_group_[z(j)]) continue;
+          // Column j is the one perturbed column of row i in this group.
+          for (int64_t b = first; b < last; ++b) {
+            const int64_t e = hp.pair_entry[z(hp.pair_start[z(q)] + (b - first))];
+            if (e >= 0) v[e] += lam[i] * (jp_[z(b)] - jm_[z(b)]) / (2 * step_[z(j)]);
+          }
+        }
+      }
+      for (int64_t j : group) in_group_[z(j)] = 0;
     }
   }
 
   const TestProblem& p_;
   bool exact_;
   std::unique_ptr<HessianPattern> pattern_;
-  std::vector<double> xs_, gp_, gm_, step_, jv_;
+  std::vector<double> xs_, gp_, gm_, step_, jp_, jm_;
+  std::vector<char> in_group_;
 };
 
 Result solve_peer(const TestProblem& p, bool exact) {
