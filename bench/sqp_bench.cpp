@@ -17,9 +17,9 @@
 //
 // The peer's "exact" Hessian of the Lagrangian is formed by central
 // differences of the exact gradient and Jacobian over groups of columns
-// that share no row of the Hessian (whose pattern is taken from the pairs
-// of columns in each Jacobian row plus the diagonal: the objectives here
-// are separable); its time counts as function time.
+// that share no Jacobian row (its pattern is taken from the pairs of
+// columns in each Jacobian row plus the diagonal: the objectives here are
+// separable); its time counts as function time.
 #include <IpIpoptApplication.hpp>
 #include <IpSolveStatistics.hpp>
 #include <IpTNLP.hpp>
@@ -147,6 +147,7 @@ Result isolated(const std::function<Result()>& solve) {
     const bool ok = c.ran && write_all(fds[1], &fx, sizeof fx) &&
                     write_all(fds[1], c.lambda.data(), c.lambda.size() * sizeof(double));
     close(fds[1]);
+    std::fflush(stdout);  // _exit leaves the buffers of the child unwritten
     _exit(ok ? 0 : 1);
   }
   close(fds[1]);
@@ -178,6 +179,18 @@ Result isolated(const std::function<Result()>& solve) {
   return r;
 }
 
+// Which solvers run (--solvers=ours,ipopt,lm,newton; all by default): a
+// profile of one of them sees that solver alone.
+struct Solvers {
+  bool ours = true, ipopt = true, lm = true, newton = true;
+  int64_t trace = -1;   // --trace=K: our messages to standard output at print level K
+  bool fast_lu = false;  // --fast-lu: ours with LU Factorization Speed = Fast
+};
+Solvers& solvers() {
+  static Solvers s;
+  return s;
+}
+
 // ---------------------------------------------------------------- ours
 // The solver's message channels on units nobody opened: their lines are
 // discarded, so the benchmark's output is its own.
@@ -190,24 +203,59 @@ void quiet_channels() {
 
 // The settings of a whole solve: those of the driver's test host, an
 // iteration limit of 200; square problems run without degrees of freedom.
-void ours_settings(const TestProblem& p) {
+void ours_settings(const qor_bench::BenchProblem& p) {
   QOR_SETDEF();
   quiet_channels();
   qor_test::driver_words();
   qor_test::host_run_settings();
   QORPM3.MAXIT = 200;
+  if (solvers().fast_lu) OPTQPC.LUSPED = 2;  // LU Factorization Speed = Fast
   QORPM3.IPRINT = -1;
+  if (solvers().trace >= 0) {
+    QORUNT.STD = QORUNT.OUT = 73;  // the console unit
+    QORPM3.IPRINT = solvers().trace;
+  }
   QORFIX.NODOF = p.n == p.m ? 1 : 0;
+  // A host that knows the diagonal of its objective's Hessian runs in the
+  // search mode that starts the quasi-Newton matrix from it (ADVANCED).
+  if (p.hessian_diagonal) OPTSRM.ISTEP = 2;
   qor::sqp::reset_state();
 }
 
-Result solve_ours(const TestProblem& p) {
+// The start diagonal of the quasi-Newton matrix as a host with the
+// objective's Hessian diagonal answers it (search mode 2): the Search
+// Parameter everywhere, then |h_j| XSCALE_j^2, at least 1e-6, for each
+// objective variable (all of them here).  At the -30 request X is scaled.
+void start_diagonal(const qor_bench::BenchProblem& p, qor_test::SqpHost& h, bool scaled) {
+  std::vector<double> xh(z(p.n)), d(z(p.n));
+  for (int64_t j = 1; j <= p.n; ++j)
+    xh[z(j - 1)] = scaled ? h.x[z(j - 1)] * h.xscale(j) : h.x[z(j - 1)];
+  p.hessian_diagonal(xh.data(), d.data());
+  double* hdiag = h.w.data() + 8 * (p.n + 1);
+  for (int64_t j = 1; j <= p.n; ++j) {
+    const double s = h.xscale(j);
+    hdiag[j - 1] = std::max(std::abs(d[z(j - 1)]) * s * s, 1e-6);
+  }
+}
+
+Result solve_ours(const qor_bench::BenchProblem& p) {
   Result r;
   ours_settings(p);
   // The host's set-up (its arrays and its choice of the first basis)
   // counts in the whole time only.
   const auto t0 = Clock::now();
   qor_test::SqpHost h(p);
+  // A host that names its decision variables starts from their unit rows.
+  if (static_cast<int64_t>(p.decisions.size()) == p.n - p.m && !p.decisions.empty()) {
+    h.iz.clear();
+    for (int64_t j : p.decisions) h.iz.push_back(p.m + j + 1);
+  }
+  if (p.hessian_diagonal) {
+    start_diagonal(p, h, false);
+    h.on_request = [&p, &h](int64_t request) {
+      if (request == -30) start_diagonal(p, h, true);
+    };
+  }
   double answers = seconds_since(t0);
   h.iflag = 1;
   h.info = 0;
@@ -232,35 +280,70 @@ Result solve_ours(const TestProblem& p) {
 }
 
 // ---------------------------------------------------------------- the peer
-// Groups of columns for the differenced Hessian: two columns share a group
-// only when no row of the Hessian pattern holds both.
+// The Hessian of the Lagrangian by differences of the Jacobian and the
+// gradient.  Its pattern (lower triangle) is the pairs of columns of each
+// Jacobian row plus the diagonal (the objectives are separable).  Columns
+// are perturbed together when no Jacobian row holds two of them, so each
+// changed Jacobian entry (i, k) belongs to the one perturbed column j of
+// row i and gives d2 c_i / dx_j dx_k; the pair is counted from its larger
+// column's side only, so each unordered pair of a row enters once.  A
+// column in every row (the column's reflux) thus shares no group but costs
+// one group alone, where groups by rows of the Hessian would need as many
+// groups as columns.
 struct HessianPattern {
-  std::vector<int64_t> row, col;                  // lower triangle, 0-based
-  std::vector<std::vector<int64_t>> groups;       // columns per group
-  std::vector<std::vector<std::pair<int64_t, int64_t>>> column_entries;  // (row, entry) per column
+  std::vector<int64_t> row, col;             // lower triangle, 0-based
+  std::vector<std::vector<int64_t>> groups;  // columns per group
+  std::vector<int64_t> diagonal;             // entry of (j, j)
+  // Per Jacobian entry a of row i, per entry b of the same row (in row
+  // order): the Hessian entry of (col_b, col_a) when col_b >= col_a, else -1.
+  std::vector<int64_t> pair_start, pair_entry;
 
   explicit HessianPattern(const TestProblem& p) {
-    std::vector<std::set<int64_t>> adj(z(p.n));
-    for (int64_t j = 0; j < p.n; ++j) adj[z(j)].insert(j);
+    // Entries by column: the rows (>= the column) of its lower part, sorted.
+    std::vector<std::vector<int64_t>> lower(z(p.n));
+    for (int64_t j = 0; j < p.n; ++j) lower[z(j)].push_back(j);
     for (int64_t i = 0; i < p.m; ++i)
       for (int64_t a = p.jac_start[z(i)]; a < p.jac_start[z(i + 1)]; ++a)
         for (int64_t b = p.jac_start[z(i)]; b < p.jac_start[z(i + 1)]; ++b)
-          adj[z(p.jac_col[z(a)])].insert(p.jac_col[z(b)]);
-    column_entries.resize(z(p.n));
-    for (int64_t j = 0; j < p.n; ++j)
-      for (int64_t r : adj[z(j)]) {
-        if (r < j) continue;
-        column_entries[z(j)].emplace_back(r, static_cast<int64_t>(row.size()));
+          if (p.jac_col[z(b)] >= p.jac_col[z(a)])
+            lower[z(p.jac_col[z(a)])].push_back(p.jac_col[z(b)]);
+    std::vector<int64_t> first(z(p.n) + 1, 0);
+    for (int64_t j = 0; j < p.n; ++j) {
+      auto& l = lower[z(j)];
+      std::sort(l.begin(), l.end());
+      l.erase(std::unique(l.begin(), l.end()), l.end());
+      first[z(j) + 1] = first[z(j)] + static_cast<int64_t>(l.size());
+      for (int64_t r : l) {
         row.push_back(r);
         col.push_back(j);
       }
-    // Greedy colouring at distance two in the graph of the pattern.
+    }
+    diagonal.resize(z(p.n));
+    for (int64_t j = 0; j < p.n; ++j) diagonal[z(j)] = first[z(j)];  // r == j comes first
+    auto entry = [&](int64_t r, int64_t c) {
+      const auto& l = lower[z(c)];
+      return first[z(c)] + (std::lower_bound(l.begin(), l.end(), r) - l.begin());
+    };
+    pair_start.assign(1, 0);
+    for (int64_t i = 0; i < p.m; ++i)
+      for (int64_t a = p.jac_start[z(i)]; a < p.jac_start[z(i + 1)]; ++a) {
+        for (int64_t b = p.jac_start[z(i)]; b < p.jac_start[z(i + 1)]; ++b) {
+          const int64_t ca = p.jac_col[z(a)], cb = p.jac_col[z(b)];
+          pair_entry.push_back(cb >= ca ? entry(cb, ca) : -1);
+        }
+        pair_start.push_back(static_cast<int64_t>(pair_entry.size()));
+      }
+    // Greedy colouring of the columns: no two of a group in one Jacobian row.
+    std::vector<std::vector<int64_t>> rows_of(z(p.n));
+    for (int64_t i = 0; i < p.m; ++i)
+      for (int64_t a = p.jac_start[z(i)]; a < p.jac_start[z(i + 1)]; ++a)
+        rows_of[z(p.jac_col[z(a)])].push_back(i);
     std::vector<int64_t> colour(z(p.n), -1), seen;
     for (int64_t j = 0; j < p.n; ++j) {
       seen.clear();
-      for (int64_t r : adj[z(j)])
-        for (int64_t k : adj[z(r)])
-          if (colour[z(k)] >= 0) seen.push_back(colour[z(k)]);
+      for (int64_t i : rows_of[z(j)])
+        for (int64_t a = p.jac_start[z(i)]; a < p.jac_start[z(i + 1)]; ++a)
+          if (colour[z(p.jac_col[z(a)])] >= 0) seen.push_back(colour[z(p.jac_col[z(a)])]);
       std::sort(seen.begin(), seen.end());
       int64_t c = 0;
       for (int64_t s : seen)
@@ -372,42 +455,56 @@ class PeerNlp : public Ipopt::TNLP {
   }
 
  private:
-  // sigma grad f + J' lambda at xv.
-  void lagrangian_gradient(const double* xv, double sigma, const double* lam, double* out) {
-    p_.gradient(xv, out);
-    for (int64_t j = 0; j < p_.n; ++j) out[j] *= sigma;
-    jv_.resize(z(std::max<int64_t>(p_.nnz(), 1)));
-    p_.jacobian(xv, jv_.data());
-    for (int64_t i = 0; i < p_.m; ++i)
-      for (int64_t k = p_.jac_start[z(i)]; k < p_.jac_start[z(i + 1)]; ++k)
-        out[p_.jac_col[z(k)]] += lam[i] * jv_[z(k)];
-  }
+  // sigma d2f + sum lambda_i d2c_i at xv by central differences over the groups.
   void differenced_hessian(Ipopt::Index n, const double* xv, double sigma, const double* lam,
                            double* v) {
+    const HessianPattern& hp = *pattern_;
+    const size_t nz = z(std::max<int64_t>(p_.nnz(), 1));
+    std::fill(v, v + hp.row.size(), 0.0);
     xs_.assign(xv, xv + n);
     gp_.resize(z(n));
     gm_.resize(z(n));
-    step_.resize(z(n));
-    for (const auto& group : pattern_->groups) {
+    jp_.resize(nz);
+    jm_.resize(nz);
+    step_.assign(z(n), 0.0);
+    in_group_.assign(z(n), 0);
+    for (const auto& group : hp.groups) {
       for (int64_t j : group) {
         step_[z(j)] = 1e-5 * std::max(1.0, std::abs(xv[j]));
+        in_group_[z(j)] = 1;
         xs_[z(j)] = xv[j] + step_[z(j)];
       }
-      lagrangian_gradient(xs_.data(), sigma, lam, gp_.data());
+      p_.gradient(xs_.data(), gp_.data());
+      p_.jacobian(xs_.data(), jp_.data());
       for (int64_t j : group) xs_[z(j)] = xv[j] - step_[z(j)];
-      lagrangian_gradient(xs_.data(), sigma, lam, gm_.data());
+      p_.gradient(xs_.data(), gm_.data());
+      p_.jacobian(xs_.data(), jm_.data());
       for (int64_t j : group) {
         xs_[z(j)] = xv[j];
-        for (const auto& [r, e] : pattern_->column_entries[z(j)])
-          v[e] = (gp_[z(r)] - gm_[z(r)]) / (2 * step_[z(j)]);
+        v[hp.diagonal[z(j)]] += sigma * (gp_[z(j)] - gm_[z(j)]) / (2 * step_[z(j)]);
       }
+      int64_t q = 0;
+      for (int64_t i = 0; i < p_.m; ++i) {
+        const int64_t first = p_.jac_start[z(i)], last = p_.jac_start[z(i + 1)];
+        for (int64_t a = first; a < last; ++a, ++q) {
+          const int64_t j = p_.jac_col[z(a)];
+          if (!in_group_[z(j)]) continue;
+          // Column j is the one perturbed column of row i in this group.
+          for (int64_t b = first; b < last; ++b) {
+            const int64_t e = hp.pair_entry[z(hp.pair_start[z(q)] + (b - first))];
+            if (e >= 0) v[e] += lam[i] * (jp_[z(b)] - jm_[z(b)]) / (2 * step_[z(j)]);
+          }
+        }
+      }
+      for (int64_t j : group) in_group_[z(j)] = 0;
     }
   }
 
   const TestProblem& p_;
   bool exact_;
   std::unique_ptr<HessianPattern> pattern_;
-  std::vector<double> xs_, gp_, gm_, step_, jv_;
+  std::vector<double> xs_, gp_, gm_, step_, jp_, jm_;
+  std::vector<char> in_group_;
 };
 
 Result solve_peer(const TestProblem& p, bool exact) {
@@ -513,8 +610,8 @@ Result solve_newton(const TestProblem& p) {
 struct Case {
   std::string family;
   int64_t n;  // variables of the problem make() builds
-  std::function<TestProblem()> make;
-  TestProblem p;
+  std::function<qor_bench::BenchProblem()> make;
+  qor_bench::BenchProblem p;
   Result ours, exact, lbfgs, newton;
 };
 
@@ -523,15 +620,55 @@ std::vector<Case>& cases() {
   return list;
 }
 
+// Takes --solvers=..., --trace=K and --fast-lu out of the arguments; false
+// for a solver name it does not know.
+bool take_solvers(int& argc, char** argv) {
+  const std::string flag = "--solvers=", trace = "--trace=";
+  int kept = 1;
+  bool ok = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--fast-lu") {
+      solvers().fast_lu = true;
+      continue;
+    }
+    if (arg.compare(0, trace.size(), trace) == 0) {
+      solvers().trace = std::atoll(arg.c_str() + trace.size());
+      continue;
+    }
+    if (arg.compare(0, flag.size(), flag) != 0) {
+      argv[kept++] = argv[i];
+      continue;
+    }
+    Solvers s{false, false, false, false, solvers().trace, solvers().fast_lu};
+    size_t at = flag.size();
+    while (at <= arg.size()) {
+      const size_t end = std::min(arg.find(',', at), arg.size());
+      const std::string name = arg.substr(at, end - at);
+      if (name == "ours") s.ours = true;
+      else if (name == "ipopt") s.ipopt = true;
+      else if (name == "lm") s.lm = true;
+      else if (name == "newton") s.newton = true;
+      else ok = false;
+      at = end + 1;
+    }
+    solvers() = s;
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+  return ok;
+}
+
 void bench_case(benchmark::State& state, Case* c) {
   for (auto _ : state) {
     c->p = c->make();
-    const TestProblem& p = c->p;
-    c->ours = isolated([&p] { return solve_ours(p); });
-    c->lbfgs = isolated([&p] { return solve_peer(p, false); });
-    c->exact = isolated([&p] { return solve_peer(p, true); });
-    if (p.n == p.m) c->newton = isolated([&p] { return solve_newton(p); });
-    state.SetIterationTime(c->ours.solver_s);
+    const qor_bench::BenchProblem& p = c->p;
+    const Solvers& run = solvers();
+    if (run.ours) c->ours = isolated([&p] { return solve_ours(p); });
+    if (run.lm) c->lbfgs = isolated([&p] { return solve_peer(p, false); });
+    if (run.ipopt) c->exact = isolated([&p] { return solve_peer(p, true); });
+    if (run.newton && p.n == p.m) c->newton = isolated([&p] { return solve_newton(p); });
+    state.SetIterationTime(std::max(c->ours.solver_s, 1e-9));
   }
   state.counters["iter"] = static_cast<double>(c->ours.iterations);
   state.counters["resid"] = static_cast<double>(c->ours.residuals);
@@ -578,12 +715,12 @@ void print_table() {
               "iter", "resid", "jac", "hess", "solver ms", "total ms", "peak MB", "f",
               "violation");
   for (const Case& c : cases()) {
-    if (!c.ours.ran) continue;
+    if (!c.ours.ran && !c.exact.ran && !c.lbfgs.ran && !c.newton.ran) continue;
     std::printf("%s: n %lld, m %lld\n", c.p.name.c_str(), static_cast<long long>(c.p.n),
                 static_cast<long long>(c.p.m));
-    print_row("QORSQP", c.ours);
-    print_row("IPOPT", c.exact);
-    print_row("IPOPT-LM", c.lbfgs);
+    if (solvers().ours) print_row("QORSQP", c.ours);
+    if (solvers().ipopt) print_row("IPOPT", c.exact);
+    if (solvers().lm) print_row("IPOPT-LM", c.lbfgs);
     if (c.newton.ran) print_row("Newton-KLU", c.newton);
     print_ratios("IPOPT", c.ours, c.exact);
     print_ratios("LM", c.ours, c.lbfgs);
@@ -595,10 +732,12 @@ void print_table() {
 
 void print_legend(const double load[3], int cores) {
   std::printf(
-      "\nQORSQP our SQP driver (limited-memory quasi-Newton, 10 pairs; none on a square\n"
-      "system); IPOPT the peer with its Hessian by differences of the exact first derivatives;\n"
-      "IPOPT-LM the peer's limited-memory mode (history 10); Newton-KLU the floor of a square\n"
-      "system: Newton's method, one KLU factorisation per iteration. status ok, or our INFO or\n"
+      "\nQORSQP our SQP driver (limited-memory quasi-Newton, 10 pairs, started from the\n"
+      "objective's Hessian diagonal where the problem has one, search mode ADVANCED; none on\n"
+      "a square system; LU Factorization Speed %s); IPOPT the peer with its Hessian by\n"
+      "differences of the exact first derivatives; IPOPT-LM the peer's limited-memory mode\n"
+      "(history 10); Newton-KLU the floor of a square system: Newton's method, one KLU\n"
+      "factorisation per iteration. status ok, or our INFO or\n"
       "the peer's return status; iter iterations; resid, jac, hess evaluations of the\n"
       "residuals (ours: with the objective), the Jacobian (ours: with the gradient) and the\n"
       "Hessian; solver ms the wall time minus the time in the problem's functions (the\n"
@@ -612,7 +751,7 @@ void print_legend(const double load[3], int cores) {
       "the sign of L = f - lambda'c (-1: none to compare).\n"
       "One solve per case, wall clock, single-threaded; load average at the start %.2f %.2f\n"
       "%.2f on %d cores.\n",
-      load[0], load[1], load[2], cores);
+      solvers().fast_lu ? "Fast" : "Normal", load[0], load[1], load[2], cores);
 }
 
 }  // namespace
@@ -638,6 +777,10 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(1);
+  }
+  if (!take_solvers(argc, argv)) {
+    std::fprintf(stderr, "--solvers= takes a list of ours, ipopt, lm, newton\n");
+    return 2;
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -13,8 +13,8 @@ namespace {
 constexpr double kInf = qor_test::kInfBound;
 constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
 
-TestProblem frame(std::string name, int64_t n, int64_t m) {
-  TestProblem p;
+BenchProblem frame(std::string name, int64_t n, int64_t m) {
+  BenchProblem p;
   p.name = std::move(name);
   p.n = n;
   p.m = m;
@@ -27,7 +27,7 @@ TestProblem frame(std::string name, int64_t n, int64_t m) {
 }
 
 // Appends one row's columns to the pattern.
-void add_row(TestProblem& p, std::initializer_list<int64_t> cols) {
+void add_row(BenchProblem& p, std::initializer_list<int64_t> cols) {
   p.jac_col.insert(p.jac_col.end(), cols);
   p.jac_start.push_back(static_cast<int64_t>(p.jac_col.size()));
 }
@@ -37,9 +37,9 @@ void add_row(TestProblem& p, std::initializer_list<int64_t> cols) {
 // -Laplace(u) = lambda exp(u) on the unit square, u = 0 on its edges, by
 // five-point differences scaled by h^2: 4 u_ij - (neighbours) - h^2 lambda
 // exp(u_ij) = 0. Start u = 0; objective 0.
-TestProblem bratu_2d(int64_t k) {
+BenchProblem bratu_2d(int64_t k) {
   if (k < 1) throw std::invalid_argument("bratu_2d: k must be at least 1");
-  TestProblem p = frame("Bratu2D-" + std::to_string(k), k * k, k * k);
+  BenchProblem p = frame("Bratu2D-" + std::to_string(k), k * k, k * k);
   const double h = 1.0 / static_cast<double>(k + 1), c = h * h * 6.0;
   for (int64_t i = 0; i < k; ++i)
     for (int64_t j = 0; j < k; ++j) {
@@ -79,9 +79,9 @@ TestProblem bratu_2d(int64_t k) {
 // minimising dt * sum(0.5 (y1^2 + y2^2) + 0.05 u^2). Variables per step
 // t: u_t, y1_{t+1}, y2_{t+1}; equations per step: the two state updates.
 // Start: u = 0 and the states held at the initial state.
-TestProblem optimal_control(int64_t t) {
+BenchProblem optimal_control(int64_t t) {
   if (t < 1) throw std::invalid_argument("optimal_control: t must be at least 1");
-  TestProblem p = frame("Pendulum-" + std::to_string(t), 3 * t, 2 * t);
+  BenchProblem p = frame("Pendulum-" + std::to_string(t), 3 * t, 2 * t);
   const double dt = 10.0 / static_cast<double>(t), y10 = 1.0, y20 = 0.0;
   for (int64_t s = 0; s < t; ++s) {
     p.lower[3 * s] = -0.3;
@@ -109,6 +109,12 @@ TestProblem optimal_control(int64_t t) {
       g[3 * s] = dt * 0.1 * x[3 * s];
       g[3 * s + 1] = dt * x[3 * s + 1];
       g[3 * s + 2] = dt * x[3 * s + 2];
+    }
+  };
+  p.hessian_diagonal = [t, dt](const double*, double* h) {
+    for (int64_t s = 0; s < t; ++s) {
+      h[3 * s] = dt * 0.1;
+      h[3 * s + 1] = h[3 * s + 2] = dt;
     }
   };
   p.residuals = [t, dt, y10, y20](const double* x, double* c) {
@@ -145,9 +151,9 @@ TestProblem optimal_control(int64_t t) {
 // and in the reboiler, the light-component balance of every tray and of
 // the reboiler, and D = V - L. Objective: V, with the purity bounds
 // y_1 >= 0.95 and x_B <= 0.05; two degrees of freedom.
-TestProblem tray_column(int64_t s) {
+BenchProblem tray_column(int64_t s) {
   if (s < 12) throw std::invalid_argument("tray_column: s must be at least 12");
-  TestProblem p = frame("Column-" + std::to_string(s), 2 * s + 5, 2 * s + 3);
+  BenchProblem p = frame("Column-" + std::to_string(s), 2 * s + 5, 2 * s + 3);
   constexpr double kAlpha = 2.0, kF = 1.0, kZ = 0.5;
   const int64_t xb = 2 * s, yb = 2 * s + 1, il = 2 * s + 2, iv = 2 * s + 3, id = 2 * s + 4;
   const int64_t feed = s / 2;  // 0-based feed tray
@@ -174,6 +180,7 @@ TestProblem tray_column(int64_t s) {
   p.x0[il] = 0.9;  // reflux ratio 1.8, just above its minimum 1.7
   p.x0[iv] = 1.4;
   p.x0[id] = 0.5;
+  p.decisions = {il, iv};  // the distillate follows from the total balance
 
   for (int64_t i = 0; i < s; ++i) add_row(p, {i, s + i});
   add_row(p, {xb, yb});
@@ -249,13 +256,13 @@ TestProblem tray_column(int64_t s) {
 // adjustments under each node's total and component balances, a node's
 // outlets at the node's fraction. Variables: 4k + 1 flows, k node
 // fractions, k + 1 feed fractions; start at the measurements.
-TestProblem reconciliation(int64_t k) {
+BenchProblem reconciliation(int64_t k) {
   if (k < 2) throw std::invalid_argument("reconciliation: k must be at least 2");
   struct Stream {
     int64_t from, to, comp;  // node or -1; the variable of its fraction
   };
   const int64_t ns = 4 * k + 1, n = ns + 2 * k + 1;
-  TestProblem p = frame("Reconcile-" + std::to_string(k), n, 2 * k);
+  BenchProblem p = frame("Reconcile-" + std::to_string(k), n, 2 * k);
   auto node_comp = [ns](int64_t i) { return ns + i; };
   auto feed_comp = [ns, k](int64_t j) { return ns + k + j; };  // j = 0 main, i + 1 side
   std::vector<Stream> st;
@@ -332,6 +339,9 @@ TestProblem reconciliation(int64_t k) {
   };
   p.gradient = [meas, weight, n](const double* x, double* g) {
     for (int64_t j = 0; j < n; ++j) g[j] = weight[j] * (x[j] - meas[j]);
+  };
+  p.hessian_diagonal = [weight, n](const double*, double* h) {
+    for (int64_t j = 0; j < n; ++j) h[j] = weight[j];
   };
   p.residuals = [in, out, st, k, node_comp](const double* x, double* c) {
     for (int64_t i = 0; i < k; ++i) {

@@ -13,10 +13,16 @@
 //                          side-draw streams, measured flows and compositions
 //                          reconciled by weighted least squares under the
 //                          total and component balances: n = 6k + 2, m = 2k
+//
+// The optimal-control and reconciliation problems carry the diagonal of
+// their objective's Hessian (both objectives are separable quadratics);
+// the column names its decisions, the reflux and the boil-up.
 #ifndef QOR_BENCH_SQP_PROBLEMS_H
 #define QOR_BENCH_SQP_PROBLEMS_H
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "sqp/hs_problems.h"
 
@@ -24,10 +30,21 @@ namespace qor_bench {
 
 using qor_test::TestProblem;
 
-TestProblem bratu_2d(int64_t k);
-TestProblem optimal_control(int64_t t);
-TestProblem tray_column(int64_t s);
-TestProblem reconciliation(int64_t k);
+// A problem with, where its objective is a sum of squares, the diagonal
+// of the objective's Hessian as a host that knows its objective answers it
+// (h: n entries at x, host units); empty where the host would not know it.
+struct BenchProblem : TestProblem {
+  std::function<void(const double* x, double* h)> hessian_diagonal;
+  // The variables (0-based) a host names as its decisions, n - m of them,
+  // whose unit rows complete the first basis; empty where the host
+  // chooses them itself (by elimination on the start Jacobian).
+  std::vector<int64_t> decisions;
+};
+
+BenchProblem bratu_2d(int64_t k);
+BenchProblem optimal_control(int64_t t);
+BenchProblem tray_column(int64_t s);
+BenchProblem reconciliation(int64_t k);
 
 }  // namespace qor_bench
 
