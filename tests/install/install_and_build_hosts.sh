@@ -7,12 +7,12 @@
 # builds the example hosts against that prefix only, every way a host's
 # build finds the library: through the CMake package (find_package(qor):
 # the shared library and the archive), through pkg-config (the shared
-# library with its run-time path, and the archive with --static) and by the
-# plain compile and link lines of the README.  Each program must run from
-# its own empty directory with nothing but its run-time path to find
-# libqor.so, and exit with status 0.  A program linked
-# to the shared library must name it by its soname; one linked to the
-# archive must not need it at all.
+# library with its run-time path, and a fully static program with --static)
+# and by the plain compile and link lines of the README.  Each program must
+# run from its own empty directory with nothing but its run-time path to
+# find libqor.so, and exit with status 0.  A program linked to the shared
+# library must name it by its soname; one linked to the archive must not
+# need it at all.
 set -euo pipefail
 build=$(cd "$1" && pwd) src=$(cd "$2" && pwd) cc=$3 type=$4
 work=$build/install-test
@@ -51,9 +51,13 @@ for c in "$src"/examples/*.c; do
   # shellcheck disable=SC2086
   "$cc" -o "$work/pkg-config/$name" "$c" $cflags $libs -Wl,-rpath,"$pclibdir" ||
     fail "pkg-config link of $name"
-  # shellcheck disable=SC2086
-  "$cc" -o "$work/pkg-config/${name}_static" "$c" $cflags -Wl,-Bstatic $static -Wl,-Bdynamic ||
-    fail "pkg-config --static link of $name"
+  # A fully static program; the sanitizer run time exists only as a shared
+  # library, so a sanitizer build has none.
+  if [[ "$libs" != *-fsanitize* ]]; then
+    # shellcheck disable=SC2086
+    "$cc" -static -o "$work/pkg-config/${name}_static" "$c" $cflags $static ||
+      fail "pkg-config --static link of $name"
+  fi
 done
 
 # The plain lines: the prefix's folders, libqor.a with the C++ run time and
