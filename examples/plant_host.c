@@ -231,14 +231,14 @@ static int64_t solve(const struct problem* p) {
     uomfac[j] = 1.0; /* shown in the units the host computes in */
     iuomt[j] = 1;
   }
-  uomfac[n] = 1.0;
+  uomfac[n] = 1.0; /* entry N+1 is the objective's */
   for (int64_t i = 0; i < m; i++) {
     ieusr[i] = i + 1;
     put_text(edesc + i * EDESC_LEN, EDESC_LEN, p->edesc[i]);
   }
   for (int64_t i = 0; i <= m; i++) jrow[i] = p->jrow[i];
   for (int64_t k = 0; k < nz; k++) jcol[k] = p->jcol[k];
-  int64_t iobj_none = 1;
+  int64_t iobj_none = 1; /* an empty list still needs an address */
   const int64_t* iobj = nobj > 0 ? p->iobj : &iobj_none;
 
   /* The single unit: its first variable, equation and Jacobian entry, and
