@@ -31,10 +31,10 @@ struct problem {
   int64_t icase;      /* 0 RECONCILE, 1 OPTIMIZE, 2 PARAMETER, 3 SIMULATE */
   int64_t n, m, nz;   /* variables, equations, Jacobian entries */
   int64_t nobj;       /* objective variables */
-  const char* letters; /* two specification letters per variable (see below) */
+  const char* letters; /* two type letters per variable, PRBTYP and SPCTYP (see below) */
   const char* const* xname; /* variable names */
   const char* const* edesc; /* equation descriptions */
-  const double *x0, *xlb, *xub; /* start point and bounds; beyond 1e20 is no bound */
+  const double *x0, *xlb, *xub; /* start point and bounds; +-1e20 is no bound */
   const int64_t* jrow; /* M+1 row starts into the Jacobian entries */
   const int64_t* jcol; /* NZ column numbers, row by row */
   const int64_t* iobj; /* NOBJ objective variable numbers */
@@ -45,12 +45,12 @@ struct problem {
   void (*objective)(const double* x, double* f, double* g, double* h);
 };
 
-/* Specification letters: the first of N (constant), P (parameter),
+/* The type letters: the first of N (constant), P (parameter),
  * O (measured or optimised), B (calculated); the second says in which case
  * the variable is a degree of freedom: P/P is reconciled in RECONCILE,
- * O/O optimised in OPTIMIZE, B/B a decision in both.  A case solves for
- * exactly N-M degrees of freedom; SIMULATE and PARAMETER problems are
- * square. */
+ * O/O optimised in OPTIMIZE, B/B a decision in both.  The letters must
+ * declare exactly N-M degrees of freedom for the case; SIMULATE and
+ * PARAMETER problems are square. */
 
 /* ---- LOADS: minimise C = L1^2 + 2 L2^2 with L1 + L2 = 1 and L1 <= 0.4.
  * Unconstrained, the optimum would be L1 = 2/3; the capacity bound holds
