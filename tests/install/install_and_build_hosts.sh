@@ -10,9 +10,10 @@
 # library with its run-time path, and a fully static program with --static)
 # and by the plain compile and link lines of the README.  Each program must
 # run from its own empty directory with nothing but its run-time path to
-# find libqor.so, and exit with status 0.  A program linked to the shared
-# library must name it by its soname; one linked to the archive must not
-# need it at all.
+# find libqor.so and exit with status 0; the solving host leaves there the
+# solver and active-bounds reports of its problems.  A program linked to the
+# shared library must name it by its soname; one linked to the archive must
+# not need it at all.
 set -euo pipefail
 build=$(cd "$1" && pwd) src=$(cd "$2" && pwd) cc=$3 type=$4
 work=$build/install-test
@@ -89,6 +90,14 @@ for exe in "$work"/cmake/*_host "$work"/cmake/*_host_static "$work"/pkg-config/*
   if ! (cd "$run" && "$exe" >output.txt 2>&1); then
     cat "$run/output.txt"
     fail "$how/$(basename "$exe") failed"
+  fi
+  # The solving host leaves the two reports of each of its problems.
+  if [[ "$(basename "$exe")" == plant_host* ]]; then
+    for f in loads tank flows; do
+      for ext in qzslv qzact; do
+        [ -s "$run/$f.$ext" ] || fail "$how/$(basename "$exe") left no $f.$ext"
+      done
+    done
   fi
   count=$((count + 1))
 done
