@@ -99,6 +99,17 @@ TEST_F(ReportGoldenTest, OptimizationOfTheParaboloidOnALine) {
   EXPECT_EQ(a.info, 0);
 }
 
+// A positive print frequency adds the variable and residual tables and the
+// filter parameters to the reports.
+TEST_F(ReportGoldenTest, OptimizationPrintedAtEveryIteration) {
+  SolveArgs a(qor_test::ParaboloidOnALine());
+  a.iparm[17 - 1] = 1;
+  a.xdesc = texts({"FLOW A", "FLOW B", "COST"}, 30);
+  a.edesc = texts({"FLOW BALANCE", "COST CURVE"}, 65);
+  check(a, "paraboloid_printed");
+  EXPECT_EQ(a.info, 0);
+}
+
 TEST_F(ReportGoldenTest, SimulationOfASquareLinearPair) {
   SolveArgs a(qor_test::SquareLinearPair());
   a.xdesc = texts({"FEED", "PRODUCT"}, 30);
