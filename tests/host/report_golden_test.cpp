@@ -42,7 +42,11 @@ std::string file_bytes(const std::string& path) {
 // Descriptions in the host's fixed-length texts: `width` characters each.
 std::string texts(const std::vector<std::string>& items, size_t width) {
   std::string out;
-  for (const std::string& t : items) out += t.substr(0, width) + std::string(width - std::min(width, t.size()), ' ');
+  for (const std::string& t : items) {
+    std::string field = t.substr(0, width);
+    field.resize(width, ' ');
+    out += field;
+  }
   return out;
 }
 
@@ -74,8 +78,7 @@ class ReportGoldenTest : public SolveTest {
     const Lines got = file_lines(produced);
     ASSERT_FALSE(got.empty()) << produced;
     if (std::getenv("QOR_REFRESH_GOLDEN") != nullptr) {
-      std::ofstream out(golden_path(golden), std::ios::binary);
-      for (const std::string& l : got) out << l << '\n';
+      std::ofstream(golden_path(golden), std::ios::binary) << file_bytes(produced);
       return;
     }
     const Lines want = file_lines(golden_path(golden));
