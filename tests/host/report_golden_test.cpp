@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "common/data_blocks.h"
+#include "host/host_state.h"
 #include "host/solve_fixture.h"
 #include "platform/units.h"
 #include "runtime/clock.h"
@@ -92,33 +94,36 @@ class ReportGoldenTest : public SolveTest {
   }
 };
 
-TEST_F(ReportGoldenTest, OptimizationOfTheParaboloidOnALine) {
-  SolveArgs a(qor_test::ParaboloidOnALine());
-  // The second equation's description is longer than the 40 columns the
-  // tables show of it.
-  a.xdesc = texts({"FLOW A", "FLOW B", "COST"}, 30);
-  a.edesc = texts({"FLOW BALANCE", "COST CURVE OF THE TWO FLOWS ABOUT THE ORIGIN PLUS"}, 65);
-  check(a, "paraboloid_optimize");
-  EXPECT_EQ(a.info, 0);
-}
-
-// A positive print frequency adds the variable and residual tables and the
-// filter parameters to the reports.
-TEST_F(ReportGoldenTest, OptimizationPrintedAtEveryIteration) {
-  SolveArgs a(qor_test::ParaboloidOnALine());
-  a.iparm[17 - 1] = 1;
-  a.xdesc = texts({"FLOW A", "FLOW B", "COST"}, 30);
-  a.edesc = texts({"FLOW BALANCE", "COST CURVE"}, 65);
-  check(a, "paraboloid_printed");
-  EXPECT_EQ(a.info, 0);
-}
-
-TEST_F(ReportGoldenTest, SimulationOfASquareLinearPair) {
-  SolveArgs a(qor_test::SquareLinearPair());
-  a.xdesc = texts({"FEED", "PRODUCT"}, 30);
-  a.edesc = texts({"TOTAL", "DIFFERENCE"}, 65);
-  check(a, "square_simulate");
-  EXPECT_EQ(a.info, 0);
+// Each solve with the print frequency it runs at (the host's -1 leaves the
+// default, which prints every iteration without the variable and residual
+// tables) and the descriptions of its variables and equations.
+TEST_F(ReportGoldenTest, ReportsOfWholeSolves) {
+  struct Case {
+    const char* stem;
+    qor_test::HostProblem (*problem)();
+    int64_t print_frequency;
+    std::vector<std::string> xdesc, edesc;
+  };
+  const Case cases[] = {
+      // The second description is longer than the 40 columns shown of it.
+      {"paraboloid_optimize", qor_test::ParaboloidOnALine, -1, {"FLOW A", "FLOW B", "COST"},
+       {"FLOW BALANCE", "COST CURVE OF THE TWO FLOWS ABOUT THE ORIGIN PLUS"}},
+      // A positive frequency adds the variable and residual tables.
+      {"paraboloid_printed", qor_test::ParaboloidOnALine, 1, {"FLOW A", "FLOW B", "COST"},
+       {"FLOW BALANCE", "COST CURVE"}},
+      {"square_simulate", qor_test::SquareLinearPair, -1, {"FEED", "PRODUCT"},
+       {"TOTAL", "DIFFERENCE"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stem);
+    qor::host::reset_host_state();
+    SolveArgs a(c.problem());
+    a.iparm[17 - 1] = c.print_frequency;
+    a.xdesc = texts(c.xdesc, 30);
+    a.edesc = texts(c.edesc, 65);
+    check(a, c.stem);
+    EXPECT_EQ(a.info, 0);
+  }
 }
 
 }  // namespace
