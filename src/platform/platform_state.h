@@ -1,8 +1,8 @@
 // The state the platform layer keeps between calls, in one place: the unit
 // table of the numbered-unit run time and the line buffer of its formatted
 // reads, the work pool behind QANT_PLEX, the history capture, the interrupt
-// sources, the unit-of-measure table and the controls of the dependency
-// analysis.  The services that use it are units.cpp, zvk_malloc.cpp,
+// sources, the unit-of-measure table, the controls of the dependency
+// analysis and the sparse LU's memo of the KEEP words last checked.  The services that use it are units.cpp, zvk_malloc.cpp,
 // zvkhis_write.cpp, zvksignal_ctrlc_pressed_f.cpp,
 // zvkuom_inq_info_4a4.cpp and zvanalyzeqn_rows_cols.cpp.
 //
@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "platform/ftext.h"
+#include "platform/sparse/keep_memo.h"
 #include "platform/units.h"
 #include "platform/zvanalyzeqn.h"
 
@@ -135,6 +136,7 @@ struct PlatformState {
   host::Interrupts interrupts;
   host::UomTable uom;
   host::AnalysisControls analysis;
+  sparse::KeepMemo keep_memo;  // the KEEP words the sparse LU's quick check last passed
 };
 
 PlatformState& state() noexcept;
@@ -143,7 +145,8 @@ PlatformState& state() noexcept;
 // opened closed (the standard units on their streams), the line buffer, the
 // pool (QANT_PLEX empty) and the unit-of-measure table freed, no history
 // capture, no interrupt pending or scripted and our handler removed, the
-// analysis controls at their defaults.
+// analysis controls at their defaults, the sparse LU's memo of KEEP
+// emptied.
 void reset_state() noexcept;
 
 }  // namespace qor::platform
