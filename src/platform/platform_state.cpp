@@ -41,7 +41,7 @@ void reset_state() noexcept {
   s.interrupts.pending.store(false, std::memory_order_relaxed);
   s.uom.clear();
   s.analysis = host::AnalysisControls{};
-  s.keep_memo = sparse::KeepMemo{};
+  s.sparse = sparse::SparseState{};
 }
 
 }  // namespace qor::platform

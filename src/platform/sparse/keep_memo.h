@@ -7,13 +7,8 @@
 #define QOR_PLATFORM_SPARSE_KEEP_MEMO_H
 
 #include <cstdint>
-#include <vector>
 
 namespace qor::sparse {
-
-struct KeepMemo {
-  std::vector<int64_t> words;  // KEEP(1..used) of the KEEP last passed; empty: none
-};
 
 // Whether KEEP(1..used) equals the words last passed.
 bool keep_memo_holds(const int64_t* keep, int64_t used);
