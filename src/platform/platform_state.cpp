@@ -41,6 +41,7 @@ void reset_state() noexcept {
   s.interrupts.pending.store(false, std::memory_order_relaxed);
   s.uom.clear();
   s.analysis = host::AnalysisControls{};
+  s.sparse = sparse::SparseState{};
 }
 
 }  // namespace qor::platform

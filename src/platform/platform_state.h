@@ -1,8 +1,9 @@
 // The state the platform layer keeps between calls, in one place: the unit
 // table of the numbered-unit run time and the line buffer of its formatted
 // reads, the work pool behind QANT_PLEX, the history capture, the interrupt
-// sources, the unit-of-measure table and the controls of the dependency
-// analysis.  The services that use it are units.cpp, zvk_malloc.cpp,
+// sources, the unit-of-measure table, the controls of the dependency
+// analysis and the sparse LU's memo of the KEEP words last checked and
+// its work arrays.  The services that use it are units.cpp, zvk_malloc.cpp,
 // zvkhis_write.cpp, zvksignal_ctrlc_pressed_f.cpp,
 // zvkuom_inq_info_4a4.cpp and zvanalyzeqn_rows_cols.cpp.
 //
@@ -35,6 +36,7 @@
 #include <vector>
 
 #include "platform/ftext.h"
+#include "platform/sparse/sparse_state.h"
 #include "platform/units.h"
 #include "platform/zvanalyzeqn.h"
 
@@ -135,6 +137,7 @@ struct PlatformState {
   host::Interrupts interrupts;
   host::UomTable uom;
   host::AnalysisControls analysis;
+  sparse::SparseState sparse;  // the sparse LU's memo of KEEP and its fast-path work arrays
 };
 
 PlatformState& state() noexcept;
@@ -143,7 +146,8 @@ PlatformState& state() noexcept;
 // opened closed (the standard units on their streams), the line buffer, the
 // pool (QANT_PLEX empty) and the unit-of-measure table freed, no history
 // capture, no interrupt pending or scripted and our handler removed, the
-// analysis controls at their defaults.
+// analysis controls at their defaults, the sparse LU's memo of KEEP
+// and work arrays freed.
 void reset_state() noexcept;
 
 }  // namespace qor::platform

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/sparse/sparse_state.h"
 #include "sparse_fixture.h"
 #include "support/alloc_fail.h"
 #include "support/armed_call.h"
@@ -125,6 +126,9 @@ void fail_each_allocation(const Lu& start, int64_t job, const std::vector<double
   for (; k < kEnough; ++k) {
     Lu lu = start;
     int64_t status = 0;
+    // The work arrays the layer keeps between calls are given back first,
+    // so that the factorisation takes all its memory again.
+    qor::sparse::sparse_state() = qor::sparse::SparseState{};
     const Armed armed = run_armed(k, [&] { status = lu.factor(job); });
     if (!armed.fired) break;
     const std::string where = name + ", allocation " + std::to_string(k);
@@ -191,6 +195,18 @@ TEST(SparseLuOutOfMemory, FastFactorisationFailsCleanly) {
       Lu fast = factored;
       ASSERT_EQ(fast.factor(2), 0) << s.name;
       ASSERT_EQ(fast.job, 2) << s.name << ": the fast path must succeed unarmed";
+      // Once its work arrays have grown, a refactorisation of the same order
+      // from the entry slots takes no memory: it cannot fail for want of it.
+      // (Without the slots the triplets are arranged by rows afresh.)
+      const qor::sparse::CKeepView kv{qor::Vec<const int64_t>(factored.keep.data()), m.n};
+      if (qor::sparse::stored_slots(kv, m.ne()) != nullptr) {
+        Lu again = factored;
+        int64_t status = -99;
+        const Armed armed = run_armed(1, [&] { status = again.factor(2); });
+        EXPECT_FALSE(armed.fired) << s.name << ": the fast path allocates";
+        EXPECT_EQ(status, 0) << s.name;
+        EXPECT_EQ(again.job, 2) << s.name;
+      }
     }
     // JOB 2 without factors is the normal path: JOB 1 on the new values.
     Lu ref = factored;

@@ -211,6 +211,33 @@ TEST(SparseLuStatus, CorruptedKeepGivesAnErrorCode) {
   expect_solves(lu, m, "rebuilt");
 }
 
+// The same KEEP solved again after one of its words was changed in place
+// (same address, same header around it) must be refused, and solve as
+// before once the word is put back.
+TEST(SparseLuStatus, KeepDamagedBetweenSolvesIsRefused) {
+  Matrix m = sample(11, 30);
+  Lu lu(m, 20000);
+  ASSERT_EQ(lu.analyse(), 0);
+  ASSERT_EQ(lu.factor(1), 0);
+  const std::vector<double> b(m.n, 1.0);
+  const std::vector<double> want = lu.solve(b, false);
+  ASSERT_EQ(lu.info[0], 0);
+  const int64_t used = qor::sparse::kHeader + 2 * m.n + lu.keep[qor::sparse::kwNBlocks - 1] + 1;
+  const int64_t values[] = {1, 2, -1};
+  for (int64_t w = 0; w < used; ++w) {
+    for (int64_t v : values) {
+      const int64_t old = lu.keep[w];
+      if (old == v) continue;
+      lu.keep[w] = v;
+      lu.solve(b, w % 2 == 1);
+      EXPECT_EQ(lu.info[0], -10) << "word " << w + 1 << " = " << v;
+      lu.keep[w] = old;
+      EXPECT_EQ(lu.solve(b, false), want) << "word " << w + 1 << " put back";
+      EXPECT_EQ(lu.info[0], 0) << "word " << w + 1 << " put back";
+    }
+  }
+}
+
 TEST(SparseLuStatus, InvalidTripletsAreCounted) {
   struct Case {
     const char* name;

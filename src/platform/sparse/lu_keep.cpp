@@ -2,6 +2,8 @@
 // A arrays (layout in lu_keep.h).
 #include "platform/sparse/lu_keep.h"
 
+#include "platform/sparse/keep_memo.h"
+
 namespace qor::sparse {
 
 namespace {
@@ -104,10 +106,20 @@ bool keep_valid(const CKeepView& k, int64_t n, int64_t ne, int64_t need_flags) {
   if (k.keep(kwLayout) != kLayout || k.keep(kwN) != n || k.keep(kwNE) != ne) return false;
   int64_t nb = k.keep(kwNBlocks);
   if (nb < 1 || nb > n) return false;
-  if (static_cast<int64_t>(keep_checksum(k) >> 1) != k.keep(kwChecksum)) return false;
   if ((k.flags() & need_flags) != need_flags) return false;
   int64_t sr = k.keep(kwSRank), nr = k.keep(kwNRank);
   if (sr < 0 || sr > n || nr < 0 || nr > n) return false;
+  if ((k.flags() & kFlagFactors) != 0) {
+    int64_t space = 0;
+    if (!factor_space_fits(n, ne, k.keep(kwLnz), k.keep(kwUnz), k.keep(kwOnz), space) ||
+        k.keep(kwFactorEnd) != space)
+      return false;
+  }
+  // The rest reads every word up to the block starts; words equal to the
+  // ones it last passed pass again.
+  const int64_t used = kHeader + 2 * n + nb + 1;
+  if (keep_memo_holds(k.keep.ptr(1), used)) return true;
+  if (static_cast<int64_t>(keep_checksum(k) >> 1) != k.keep(kwChecksum)) return false;
   Vec<const int64_t> b = k.blocks();
   if (b(1) != 1 || b(nb + 1) != n + 1) return false;
   for (int64_t i = 1; i <= nb; ++i)
@@ -116,12 +128,7 @@ bool keep_valid(const CKeepView& k, int64_t n, int64_t ne, int64_t need_flags) {
   auto index = [n](int64_t v) { return v != 0 && v >= -n && v <= n; };  // signed, never negated
   for (int64_t i = 1; i <= n; ++i)
     if (!index(rp(i)) || !index(cp(i)) || ((rp(i) < 0) != (cp(i) < 0))) return false;
-  if ((k.flags() & kFlagFactors) != 0) {
-    int64_t space = 0;
-    if (!factor_space_fits(n, ne, k.keep(kwLnz), k.keep(kwUnz), k.keep(kwOnz), space) ||
-        k.keep(kwFactorEnd) != space)
-      return false;
-  }
+  keep_memo_store(k.keep.ptr(1), used);
   return true;
 }
 

@@ -5,12 +5,15 @@
 // and no entry may fall outside the stored pattern; otherwise the caller
 // falls back to the normal factorisation.  The input values reach their
 // rows either through the arrangement by rows or, when KEEP holds them,
-// through the entry slots recorded by the last normal factorisation.
+// through the entry slots recorded by the last normal factorisation.  The
+// work arrays live in the layer's state (sparse_state.h): a refactorisation
+// takes no memory once they have grown to its order.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "platform/sparse/lu_engine.h"
+#include "platform/sparse/sparse_state.h"
 
 namespace qor::sparse {
 
@@ -24,8 +27,11 @@ template <class AddRow>
 bool replay(const CKeepView& k, const Controls& c, const FactorView& f, const double* ztol,
             bool preloaded, AddRow&& add_row, double& ops) {
   const int64_t n = k.n;
-  std::vector<double> w(n, 0.0);
-  std::vector<int64_t> mark(n, -1);
+  FastScratch& fs = sparse_state().fast;
+  std::vector<double>& w = fs.w;
+  std::vector<int64_t>& mark = fs.mark;
+  w.assign(n, 0.0);
+  mark.assign(n, -1);
   Vec<const int64_t> b = k.blocks();
   const double u = c.u * kFastRelax;
   auto small = [&](double v) { return c.drop > 0 && std::fabs(v) <= c.drop; };
@@ -119,10 +125,13 @@ bool factor_fast_slots(const Triplets& t, const CKeepView& k, const Controls& c,
                        const FactorView& f, const int64_t* slots, double& ops) {
   const int64_t n = k.n, ne = t.ne;
   const int64_t nslot = n + f.lnz + f.unz + f.onz;
-  std::vector<int64_t> qinv(n, 0);
+  FastScratch& fs = sparse_state().fast;
+  std::vector<int64_t>& qinv = fs.qinv;
+  qinv.assign(n, 0);
   Vec<const int64_t> cp = k.colperm();
   for (int64_t p = 0; p < n; ++p) qinv[std::abs(cp(p + 1)) - 1] = p;  // in range (keep_valid)
-  std::vector<double> ztol(n, 0.0);  // the column maxima first
+  std::vector<double>& ztol = fs.ztol;  // the column maxima first
+  ztol.assign(n, 0.0);
   double* vals = f.diag.ptr(1);      // A(NE+1..): diagonal, L, U, off-diagonal blocks
   std::fill(vals, vals + (n + f.lnz + f.unz), 0.0);
   for (int64_t e = 0; e < ne; ++e) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/boundary.h"
+#include "platform/sparse/keep_memo.h"
 #include "platform/sparse/lu_engine.h"
 #include "qor/blocks.h"
 #include "qor/sparse.h"
@@ -242,6 +243,7 @@ extern "C" QOR_API void MA48BDI(const int64_t* M, const int64_t* N, const int64_
           return;
         }
         analysed = true;
+        keep_memo_reserve(n);  // the solves that follow check KEEP without allocating
         factorise(k, ne, la, JOB, Vec<int64_t>(IRN), Vec<double>(A), CNTL, ICNTL, info, RINFO);
       },
       [&] {
