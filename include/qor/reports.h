@@ -125,6 +125,34 @@ QOR_API void QORBND(const int64_t* M, const int64_t* NLB, const int64_t* NUB, co
                     const int64_t* IVUSR, const int64_t* IEUSR, int64_t XDESC_len,
                     int64_t EDESC_len) QOR_NOEXCEPT;
 
+/* The attribute getter of the template report: one attribute of the
+ * variable VREF names, "[unit_]variable[.suffix]".  The suffix (three
+ * characters after the first "." outside quotes, upper-cased into ASFX)
+ * sets IATTR: 1 VAL, 2 LB, 3 UB, 4 SB, 5 DES, 6 NAM, 7 CDS, 8 BND, 9 PRB,
+ * 10 SPC, 11 POB, 12 OOB, 13 PRT, 14 ILB, 15 IUB, 16 IUC, 17 SPE, 18 CHG,
+ * 19 INI, 20 SWT, 21 SHP, 22 ACT; another suffix leaves IATTR as passed, and
+ * a code outside 1..22 gives the value alone.  VREF comes back blank from
+ * its "." on.  AVALUE (0 at entry) the value or the number asked for, ATEXT
+ * (blank) the text, AINT (9999) the integer; read from the host's
+ * workspaces through QOR_WINFO, QOR_IWINFO and QOR_CWINFO at the QORPTR
+ * words, the variable found by QOR_VNSRCH.  Result: the variable's position
+ * in its unit (> 0); -1 with IERR 1 (no name), 2 (unit not found) or 3
+ * (variable not found, also whenever the host has not linked its own name
+ * search and workspace readers), each with an ERROR box on STD and OUT;
+ * -2 with IERR 4 when the unit, or the workspace word of the attribute (0:
+ * the host's layout does not hold it), is not available; -5 when no
+ * soft-bound weight can be given.  The units resolved are forgotten at
+ * every fresh start. */
+QOR_API int64_t QOR_GETATTR(char* VREF, int64_t* IATTR, char* ASFX, double* AVALUE, char* ATEXT,
+                            int64_t* AINT, int64_t* IERR, int64_t VREF_len, int64_t ASFX_len,
+                            int64_t ATEXT_len) QOR_NOEXCEPT;
+
+/* The position of the last occurrence of PAT in TXT up to its visible
+ * length (for a left-aligned text, its last visible character); 0 when
+ * there is none or PAT is empty. */
+QOR_API int64_t QOR_LINDEX(const char* TXT, const char* PAT, int64_t TXT_len,
+                           int64_t PAT_len) QOR_NOEXCEPT;
+
 QOR_EXTERN_C_END
 
 #endif

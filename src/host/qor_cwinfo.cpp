@@ -1,10 +1,16 @@
 // QOR_CWINFO: the library's stopping version of the reader of the host's
 // character workspace, asked for variable descriptions and names. A host that
-// offers it defines QOR_CWINFO itself; this file holds nothing else, so the
-// host's definition replaces it in a static link too.
+// offers it defines QOR_CWINFO itself; the definition here is weak, so the
+// host's replaces it in a static link too. The attribute getter knows this
+// version by its second, hidden name.
 #include "host/stop_missing.h"
 #include "qor/host_routines.h"
+#include "reports/attribute_getter.h"
+
+extern "C" __attribute__((weak)) void QOR_CWINFO(char*, const int64_t*, const int64_t*, int64_t) noexcept;
 
 extern "C" QOR_API void QOR_CWINFO(char*, const int64_t*, const int64_t*, int64_t) noexcept {
   qor::host::stop_missing(qor::lit("QOR_CWINFO"));
 }
+
+extern "C" __attribute__((alias("QOR_CWINFO"), visibility("hidden"))) void qor_stopping_cwinfo(char*, const int64_t*, const int64_t*, int64_t) noexcept;

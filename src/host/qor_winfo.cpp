@@ -1,9 +1,15 @@
 // QOR_WINFO: the library's stopping version of the reader of the host's real
-// workspace.  A host that offers it defines QOR_WINFO itself; this file holds
-// nothing else, so the host's definition replaces it in a static link too.
+// workspace. A host that offers it defines QOR_WINFO itself; the definition
+// here is weak, so the host's replaces it in a static link too. The attribute
+// getter knows this version by its second, hidden name.
 #include "host/stop_missing.h"
 #include "qor/host_routines.h"
+#include "reports/attribute_getter.h"
+
+extern "C" __attribute__((weak)) void QOR_WINFO(double*, const int64_t*, const int64_t*) noexcept;
 
 extern "C" QOR_API void QOR_WINFO(double*, const int64_t*, const int64_t*) noexcept {
   qor::host::stop_missing(qor::lit("QOR_WINFO"));
 }
+
+extern "C" __attribute__((alias("QOR_WINFO"), visibility("hidden"))) void qor_stopping_winfo(double*, const int64_t*, const int64_t*) noexcept;

@@ -28,6 +28,7 @@
 #include "qor/settings_files.h"
 #include "qor/sparse.h"
 #include "qor/sqp.h"
+#include "reports/attribute_getter.h"
 #include "runtime/message.h"
 #include "runtime/string_ops.h"
 #include "runtime/symbol_value.h"
@@ -396,6 +397,7 @@ void build_hdiag(const Args& a, SolveState& s) {
 
 bool fresh_start(const Args& a) {
   SolveState& s = solve();
+  qor::reports::forget_resolved_units();
   copy_sizes(a, s);
   FixedText<kPathLen> path;
   set_problem_path(a, path);
