@@ -6,7 +6,8 @@
  * flushes and closes every unit and ends the process with a non-zero status.
  * A host that offers the service defines the routine with this argument
  * list; its definition takes precedence, in a static link (each stopping
- * version is an object file of its own) and against the shared library
+ * version is a weak definition in an object file of its own) and against
+ * the shared library
  * (which is linked without symbolic binding).
  */
 #ifndef QOR_HOST_ROUTINES_H

@@ -7,10 +7,12 @@
 #include "qor/host_routines.h"
 #include "reports/attribute_getter.h"
 
-extern "C" __attribute__((weak)) void QOR_CWINFO(char*, const int64_t*, const int64_t*, int64_t) noexcept;
+extern "C" __attribute__((weak)) void QOR_CWINFO(char*, const int64_t*, const int64_t*,
+                                                 int64_t) noexcept;
 
 extern "C" QOR_API void QOR_CWINFO(char*, const int64_t*, const int64_t*, int64_t) noexcept {
   qor::host::stop_missing(qor::lit("QOR_CWINFO"));
 }
 
-extern "C" __attribute__((alias("QOR_CWINFO"), visibility("hidden"))) void qor_stopping_cwinfo(char*, const int64_t*, const int64_t*, int64_t) noexcept;
+extern "C" __attribute__((alias("QOR_CWINFO"), visibility("hidden"))) void
+qor_stopping_cwinfo(char*, const int64_t*, const int64_t*, int64_t) noexcept;

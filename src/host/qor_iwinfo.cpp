@@ -12,4 +12,5 @@ extern "C" QOR_API void QOR_IWINFO(int64_t*, const int64_t*, const int64_t*) noe
   qor::host::stop_missing(qor::lit("QOR_IWINFO"));
 }
 
-extern "C" __attribute__((alias("QOR_IWINFO"), visibility("hidden"))) void qor_stopping_iwinfo(int64_t*, const int64_t*, const int64_t*) noexcept;
+extern "C" __attribute__((alias("QOR_IWINFO"), visibility("hidden"))) void
+qor_stopping_iwinfo(int64_t*, const int64_t*, const int64_t*) noexcept;

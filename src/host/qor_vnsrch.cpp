@@ -7,13 +7,15 @@
 #include "qor/host_routines.h"
 #include "reports/attribute_getter.h"
 
-extern "C" __attribute__((weak)) int64_t QOR_VNSRCH(const int64_t*, const char*, const int64_t*, const int64_t*,
-    const int64_t*, int64_t) noexcept;
+extern "C" __attribute__((weak)) int64_t QOR_VNSRCH(const int64_t*, const char*, const int64_t*,
+                                                    const int64_t*, const int64_t*,
+                                                    int64_t) noexcept;
 
 extern "C" QOR_API int64_t QOR_VNSRCH(const int64_t*, const char*, const int64_t*, const int64_t*,
                                       const int64_t*, int64_t) noexcept {
   qor::host::stop_missing(qor::lit("QOR_VNSRCH"));
 }
 
-extern "C" __attribute__((alias("QOR_VNSRCH"), visibility("hidden"))) int64_t qor_stopping_vnsrch(const int64_t*, const char*, const int64_t*, const int64_t*,
-    const int64_t*, int64_t) noexcept;
+extern "C" __attribute__((alias("QOR_VNSRCH"), visibility("hidden"))) int64_t
+qor_stopping_vnsrch(const int64_t*, const char*, const int64_t*, const int64_t*, const int64_t*,
+                    int64_t) noexcept;

@@ -12,4 +12,5 @@ extern "C" QOR_API void QOR_WINFO(double*, const int64_t*, const int64_t*) noexc
   qor::host::stop_missing(qor::lit("QOR_WINFO"));
 }
 
-extern "C" __attribute__((alias("QOR_WINFO"), visibility("hidden"))) void qor_stopping_winfo(double*, const int64_t*, const int64_t*) noexcept;
+extern "C" __attribute__((alias("QOR_WINFO"), visibility("hidden"))) void
+qor_stopping_winfo(double*, const int64_t*, const int64_t*) noexcept;

@@ -67,10 +67,18 @@ struct Call {
 
 msg::Box error_box() { return msg::Box(msg::kError, {.width = 52, .text_indent = 0}); }
 
-CText variable_name(const GetterState& g) { return g.varnam.cview().sub(1, QOR_STRLENB(g.varnam.c, 65)); }
+CText variable_name(const GetterState& g) {
+  return g.varnam.cview().sub(1, QOR_STRLENB(g.varnam.c, 65));
+}
 
 void quoted_variable_line(msg::Box& box, const GetterState& g) {
   fmt::Line(box.line()).a(lit("  Variable name \"")).a(variable_name(g)).a(lit("\"  "));
+}
+
+// The quoted variable, then the quoted unit (all its 32 characters) and `tail`.
+void variable_and_unit_lines(msg::Box& box, const GetterState& g, CText tail) {
+  quoted_variable_line(box, g);
+  fmt::Line(box.line()).a(lit("  Model name \"")).a(g.modnam.cview()).a(tail);
 }
 
 void no_name_box() {
@@ -82,11 +90,7 @@ void no_name_box() {
 
 void no_unit_box(const GetterState& g) {
   msg::Box box = error_box();
-  quoted_variable_line(box, g);
-  fmt::Line(box.line())
-      .a(lit("  Model name \""))
-      .a(g.modnam.cview())
-      .a(lit("\" NOT found in a call to        "));
+  variable_and_unit_lines(box, g, lit("\" NOT found in a call to        "));
   box.text(lit("  QOR subroutine QOR_GETATTR.   "));
   box.send(lit("STD,OUT"));
 }
@@ -102,11 +106,7 @@ void no_variable_box(const GetterState& g, int64_t idx) {
 
 void no_weight_box(const GetterState& g) {
   msg::Box box = error_box();
-  quoted_variable_line(box, g);
-  fmt::Line(box.line())
-      .a(lit("  Model name \""))
-      .a(g.modnam.cview())
-      .a(lit("\" Attempt to get Soft Bound Weight "));
+  variable_and_unit_lines(box, g, lit("\" Attempt to get Soft Bound Weight "));
   box.text(lit("  Variable index not found in mapping array ISF"));
   box.send(lit("STD,OUT"));
 }
