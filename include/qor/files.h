@@ -123,7 +123,9 @@ QOR_API void QOR_INQUIRE(int64_t* IUNIT, const char* DIR, const char* NAME, cons
                          int64_t CVAL_len) QOR_NOEXCEPT;
 
 /* Close IUNIT; OPTS blank, STATUS=KEEP or STATUS=DELETE.  IERR 10 bad value,
- * 100 unknown keyword (a message on STD; the unit stays open). */
+ * 100 unknown keyword (a message on STD; the unit stays open); 1 when the
+ * close itself failed (the file may lack its last records; the unit is
+ * disconnected). */
 QOR_API void QOR_CLOSE(const int64_t* IUNIT, const char* OPTS, int64_t* IERR,
                        int64_t OPTS_len) QOR_NOEXCEPT;
 

@@ -73,6 +73,10 @@ struct UnitTable {
   Conn standard[3];
   std::vector<Conn> files;
   size_t cache = 0;  // index in `files` of the last unit found
+  // The register of library files: every regular file opened by name
+  // outside a UserFiles scope, by device and inode.
+  std::vector<std::pair<dev_t, ino_t>> library_files;
+  int user_scopes = 0;  // UserFiles scopes alive
 };
 
 // The record buffer of the formatted reads, grown by getline (malloc).

@@ -245,6 +245,14 @@ bool end_last_line(Conn& c) {
   return write_all(c.fd, &lf, 1, st.st_size);
 }
 
+// Enter a file into the register of library files (room was reserved).
+void note_library_file(dev_t dev, ino_t ino) {
+  auto& reg = table().library_files;
+  for (const auto& [d, i] : reg)
+    if (d == dev && i == ino) return;
+  reg.emplace_back(dev, ino);
+}
+
 // Open the file of `spec` on `unit`, which holds no connection but possibly
 // its standard stream; `path` is the mapped name ("" for a scratch file).
 int open_file(int64_t unit, const OpenSpec& spec, std::string path) {
@@ -309,6 +317,7 @@ int open_file(int64_t unit, const OpenSpec& spec, std::string path) {
     }
   }
 
+  if (c.regular && table().user_scopes == 0) note_library_file(c.dev, c.ino);
   if (Conn* standard = find(unit)) {
     *standard = std::move(c);
   } else {
@@ -338,6 +347,7 @@ int open(int64_t unit, const OpenSpec& spec) noexcept {
       if (::stat(path.c_str(), &st) == 0 && unit_holding(st, unit) >= 0) return kInUse;
     }
     table().files.reserve(table().files.size() + 1);  // the push of open_file cannot fail
+    table().library_files.reserve(table().library_files.size() + 1);  // nor the register's
     if (Conn* old = find(unit)) {
       disconnect(*old, false);  // the old connection goes whatever its close reports
       drop(unit);
@@ -357,6 +367,18 @@ int close(int64_t unit, bool remove) noexcept {
 }
 
 bool is_open(int64_t unit) noexcept { return find(unit) != nullptr; }
+
+bool library_file(std::string_view name) {
+  const std::string p = map_path(name);
+  struct stat st;
+  if (p.empty() || ::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  for (const auto& [d, i] : table().library_files)
+    if (d == st.st_dev && i == st.st_ino) return true;
+  return false;
+}
+
+UserFiles::UserFiles() noexcept { ++table().user_scopes; }
+UserFiles::~UserFiles() { --table().user_scopes; }
 
 bool file_exists(std::string_view name) {
   const std::string p = map_path(name);

@@ -5,6 +5,8 @@
 // equals sign gets the parser's box, then counts as an unknown option with
 // an empty field and ends the string.  Each bad field writes four lines on
 // STD (composed here: the message has no frame); the unit then stays open.
+// A close the system refuses (the last records could not be written) is
+// IERR 1; the unit is disconnected all the same.
 #include <cstdint>
 
 #include "platform/edit.h"
@@ -30,7 +32,7 @@ void close_message(int64_t unit, std::string_view message, CText field) {
 
 extern "C" QOR_API void QOR_CLOSE(const int64_t* IUNIT,  // in: the unit
                                   const char* OPTS,      // in: option string
-                                  int64_t* IERR,         // out: 0, 10 bad STATUS, 100 unknown
+                                  int64_t* IERR,         // out: 0, 1 failed, 10 bad STATUS, 100 unknown
                                   int64_t OPTS_len) noexcept {
   *IERR = 0;
   bool remove = false;
@@ -54,5 +56,5 @@ extern "C" QOR_API void QOR_CLOSE(const int64_t* IUNIT,  // in: the unit
         remove = qor::text_eq(v.cview(), "DELETE");
       });
   if (*IERR > 0) return;
-  qor::io::close(unit, remove);
+  if (qor::io::close(unit, remove) != 0) *IERR = 1;
 }

@@ -1,0 +1,69 @@
+// The text and layout commands of a template: TEXT (a line of literal
+// text), PAGE (a page break), SKIP n (n empty lines), ECHO and TRAC (the
+// echo of every template line and the trace of WRITE switched on), DELI
+// and ENCL (the delimiter and the enclosure character of WRITE lines).
+//
+// Each line goes straight to the current output unit as one record.  TEXT
+// writes columns 5 to the end of the command, so the record begins with the
+// blank after the keyword; a text between single quotes keeps its blanks
+// and may hold "!".
+#include <cstdint>
+#include <string>
+
+#include "platform/ftext.h"
+#include "platform/units.h"
+#include "qor/console.h"
+#include "reports/template_runner.h"
+#include "runtime/string_ops.h"
+
+namespace qor::tmpl {
+
+void text_command(RunState& run) {
+  std::string t = run.line.cview().sub(1, run.lend).str();
+  int64_t lend = run.lend;
+  if (lend > 5) {
+    // The first quote from column 5 and the last one after it.
+    const size_t i1 = t.find('\'', 4);
+    const size_t i2 = i1 == std::string::npos ? std::string::npos : t.rfind('\'');
+    if (i2 != std::string::npos && i2 > i1) {
+      t.erase(i1, 1);
+      --lend;
+      // The closing quote is now at column i2 (0-based i2 - 1); the one that
+      // ends the command is dropped with the end, one inside is deleted.
+      if (static_cast<int64_t>(i2) < lend) t.erase(i2 - 1, 1);
+      --lend;
+    }
+  }
+  if (lend < 5) return put_line(run, lit(" "));
+  std::string out = t.substr(4, static_cast<size_t>(lend - 4));
+  if (run.enclch != ' ') out = run.enclch + out + run.enclch;
+  put_line(run, CText(out));
+}
+
+void page_command(RunState& run) { QOR_PAGE(&run.curunt); }
+
+void skip_command(RunState& run) {
+  const int64_t n = atoi(run.line.cview().sub(5, run.lend));
+  // A write that fails (no file behind the unit, a full disk) ends the run
+  // of empty lines: nothing more could be written.
+  for (int64_t i = 0; i < n; ++i)
+    if (io::write_record(run.curunt, CText()) != 0) break;
+}
+
+void echo_command(RunState& run, bool& sw) {
+  sw = true;
+  put_line(run, run.line.cview().sub(1, run.len));
+}
+
+void char_command(RunState& run, char& ch) {
+  const CText line = run.line.cview().sub(1, run.lend);
+  const int64_t ieq = qindex(line, lit("="));
+  if (run.lend < 5 || ieq == 0) {
+    ch = ' ';
+    return;
+  }
+  for (int64_t i = ieq + 1; i <= run.lend; ++i)
+    if (line.ch(i) != ' ') ch = line.ch(i);
+}
+
+}  // namespace qor::tmpl
