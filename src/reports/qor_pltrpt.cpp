@@ -40,6 +40,7 @@ void RunState::reset(int64_t* stage, int64_t rpt_unit) {
   curunt = rpt_unit;
   attlst[0] = lit("VAL");
   nattr = 1;
+  getattr = reports::state().stages.getattr;
 }
 
 void put_line(const RunState& run, CText text) { io::write_record(run.curunt, text); }

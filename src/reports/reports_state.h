@@ -19,7 +19,8 @@
 namespace qor::reports {
 
 // The routines the end of a report hands over to: the template report, the
-// host's objective and unit reports, and the closing statistics.
+// host's objective and unit reports, and the closing statistics; and the
+// attribute getter of the template report.
 struct StageCalls {
   void (*pltrpt)(const char* name, int64_t* istat, int64_t name_len) noexcept = QOR_PLTRPT;
   void (*calcf)(const int64_t* n, const double* x, double* fobj, int64_t* icall) noexcept =
@@ -29,6 +30,10 @@ struct StageCalls {
                 const int64_t* ilb, const int64_t* iub, const double* bl, const double* bu,
                 int64_t* icall) noexcept = CALCR;
   void (*matsts)() noexcept = MATSTS;
+  // The attribute getter the template report's WRITE lines call.
+  int64_t (*getattr)(char* vref, int64_t* iattr, char* asfx, double* avalue, char* atext,
+                     int64_t* aint, int64_t* ierr, int64_t vref_len, int64_t asfx_len,
+                     int64_t atext_len) noexcept = QOR_GETATTR;
 };
 
 struct ReportsState {

@@ -18,6 +18,7 @@
 
 #include "platform/ftext.h"
 #include "qor/reports.h"
+#include "reports/reports_state.h"
 #include "reports/template_format.h"
 #include "runtime/message.h"
 
@@ -29,11 +30,9 @@ inline constexpr int64_t kAttrLen = 24;    // length of one attribute code
 inline constexpr int64_t kNameLen = 64;    // a file name, a WRITE entry
 inline constexpr int64_t kPartLen = 16;    // the name part of a template file
 
-// The attribute getter as WRITE calls it: QOR_GETATTR unless a test puts
-// its own in its place.
-using GetAttr = int64_t (*)(char* vref, int64_t* iattr, char* asfx, double* avalue, char* atext,
-                            int64_t* aint, int64_t* ierr, int64_t vref_len, int64_t asfx_len,
-                            int64_t atext_len) noexcept;
+// The attribute getter as WRITE calls it: the one of the layer's stage
+// routines (QOR_GETATTR unless a test puts its own in its place).
+using GetAttr = decltype(reports::StageCalls::getattr);
 
 // One file on the include stack.
 struct Level {
@@ -81,7 +80,8 @@ struct RunState {
   // One counted error (the stage word saturates).
   void count() const;
   // The state of a fresh run: no fields, VAL the only attribute, no
-  // delimiter or enclosure, echo and trace off, output to `rpt_unit`.
+  // delimiter or enclosure, echo and trace off, output to `rpt_unit`, the
+  // layer's attribute getter.
   void reset(int64_t* stage, int64_t rpt_unit);
 };
 
