@@ -1,8 +1,6 @@
 /* QOR: the output side of a solve: the output set-up with its report
  * files and banners, the solution report with its stages, the closing
  * statistics, the template report and the Jacobian data file.
- *
- * So far QOR_PLTRPT writes nothing.
  */
 #ifndef QOR_REPORTS_H
 #define QOR_REPORTS_H
@@ -72,8 +70,16 @@ QOR_API void QORRPT(const int64_t* N, const int64_t* M, const int64_t* NCON, con
 QOR_API void MATSTS(void) QOR_NOEXCEPT;
 
 /* The template report of the problem path NAME at report stage ISTAT (a
- * copy of the stage; counted errors are added to it).  So far it writes
- * nothing and leaves ISTAT as it came. */
+ * copy of the stage; every counted error adds 1 to it).  Only stage 5 (the
+ * final report) acts: the report format file NAME.FMT (the name part cut
+ * to 16 characters), when it exists, is read and its commands carried out
+ * -- TEXT, PAGE, SKIP, ECHO, TRAC, DELI, ENCL, OPEN, APPEND, CLOSE,
+ * INCLUDE (5 nested at most), FORMAT, ATTRIBUTE and WRITE -- writing to the
+ * model report unit RPT or to the output file the template opened.  A
+ * template may not open a file the library holds (the files open on a
+ * unit, qor.ini, qor.msg, qor.dsp, the data files the library opened):
+ * such an open fails, counted, with its box on STD and OUT.  Without a
+ * report format file nothing is written. */
 QOR_API void QOR_PLTRPT(const char* NAME, int64_t* ISTAT, int64_t NAME_len) QOR_NOEXCEPT;
 
 /* The Jacobian data file, for a separate analysis program: the Jacobian and

@@ -74,8 +74,10 @@ struct UnitTable {
   std::vector<Conn> files;
   size_t cache = 0;  // index in `files` of the last unit found
   // The register of library files: every regular file opened by name
-  // outside a UserFiles scope, by device and inode.
-  std::vector<std::pair<dev_t, ino_t>> library_files;
+  // outside a UserFiles scope, by its absolute path without "." and ".."
+  // (an inode may be reused once the file is gone, a path names the file
+  // the library would use again).
+  std::vector<std::string> library_files;
   int user_scopes = 0;  // UserFiles scopes alive
 };
 

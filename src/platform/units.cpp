@@ -15,15 +15,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "platform/boundary.h"
 #include "platform/platform_state.h"
 #include "platform/units.h"
 
@@ -245,12 +248,12 @@ bool end_last_line(Conn& c) {
   return write_all(c.fd, &lf, 1, st.st_size);
 }
 
-// Enter a file into the register of library files (room was reserved).
-void note_library_file(dev_t dev, ino_t ino) {
-  auto& reg = table().library_files;
-  for (const auto& [d, i] : reg)
-    if (d == dev && i == ino) return;
-  reg.emplace_back(dev, ino);
+// The absolute form of a mapped path, "." and ".." resolved, symbolic links
+// followed; "" when it cannot be formed.
+std::string absolute_path(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::weakly_canonical(path, ec);
+  return ec ? std::string() : p.string();
 }
 
 // Open the file of `spec` on `unit`, which holds no connection but possibly
@@ -317,7 +320,6 @@ int open_file(int64_t unit, const OpenSpec& spec, std::string path) {
     }
   }
 
-  if (c.regular && table().user_scopes == 0) note_library_file(c.dev, c.ino);
   if (Conn* standard = find(unit)) {
     *standard = std::move(c);
   } else {
@@ -346,13 +348,27 @@ int open(int64_t unit, const OpenSpec& spec) noexcept {
       struct stat st;
       if (::stat(path.c_str(), &st) == 0 && unit_holding(st, unit) >= 0) return kInUse;
     }
+    // A library file enters the register; its room is taken first, so an
+    // open that succeeds is noted without allocating.
+    std::string noted;
+    auto& reg = table().library_files;
+    if (spec.status != Status::Scratch && table().user_scopes == 0) {
+      noted = absolute_path(path);
+      if (std::find(reg.begin(), reg.end(), noted) != reg.end()) noted.clear();
+      if (!noted.empty()) reg.reserve(reg.size() + 1);
+    }
     table().files.reserve(table().files.size() + 1);  // the push of open_file cannot fail
-    table().library_files.reserve(table().library_files.size() + 1);  // nor the register's
     if (Conn* old = find(unit)) {
       disconnect(*old, false);  // the old connection goes whatever its close reports
       drop(unit);
     }
-    return open_file(unit, spec, std::move(path));
+    const int st = open_file(unit, spec, std::move(path));
+    if (st == 0 && !noted.empty()) reg.push_back(std::move(noted));
+    return st;
+  } catch (const std::bad_alloc&) {
+    // Without memory nothing was connected: the open fails, and says why.
+    report_boundary_failure("OPEN", true);
+    return kError;
   } catch (...) {
     return kError;
   }
@@ -369,12 +385,11 @@ int close(int64_t unit, bool remove) noexcept {
 bool is_open(int64_t unit) noexcept { return find(unit) != nullptr; }
 
 bool library_file(std::string_view name) {
-  const std::string p = map_path(name);
-  struct stat st;
-  if (p.empty() || ::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  for (const auto& [d, i] : table().library_files)
-    if (d == st.st_dev && i == st.st_ino) return true;
-  return false;
+  const std::string m = map_path(name);
+  if (m.empty()) return false;
+  const std::string p = absolute_path(m);
+  const auto& reg = table().library_files;
+  return !p.empty() && std::find(reg.begin(), reg.end(), p) != reg.end();
 }
 
 UserFiles::UserFiles() noexcept { ++table().user_scopes; }

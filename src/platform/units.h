@@ -87,10 +87,12 @@ bool file_exists(std::string_view name);
 // Unit connected to the named regular file (compared by device and inode),
 // or -1.  As file_exists, std::bad_alloc reaches the caller.
 int64_t unit_of_file(std::string_view name);
-// Whether the named regular file was opened by name in this process outside
-// a UserFiles scope: a file the library reads or writes (settings, data and
+// Whether the named file was opened by name in this process outside a
+// UserFiles scope: a file the library reads or writes (settings, data and
 // report files), as against one a user named through a report template.
-// As file_exists, std::bad_alloc reaches the caller.
+// Files are compared by their absolute paths, so the name of a file the
+// library has removed still counts.  As file_exists, std::bad_alloc
+// reaches the caller.
 bool library_file(std::string_view name);
 // While one lives, the files opened are the user's: they do not enter the
 // register of library files.

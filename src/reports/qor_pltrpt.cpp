@@ -46,7 +46,10 @@ void RunState::reset(int64_t* stage, int64_t rpt_unit) {
 void put_line(const RunState& run, CText text) { io::write_record(run.curunt, text); }
 
 msg::Box box(CText title) {
-  return msg::Box(title, {.width = 52, .indent = 5, .text_indent = 0});
+  // The two frames: "+---------------------- ERROR ---------------------+"
+  // and "+-------------------- WARNING ---------------------+".
+  const int64_t left = title.sv() == msg::kWarning ? 20 : 22;
+  return msg::Box(title, {.width = 52, .indent = 5, .text_indent = 0, .title_left = left});
 }
 
 void where_line(msg::Box& b, const RunState& run) {

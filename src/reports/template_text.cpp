@@ -19,8 +19,9 @@
 namespace qor::tmpl {
 
 void text_command(RunState& run) {
-  std::string t = run.line.cview().sub(1, run.lend).str();
-  int64_t lend = run.lend;
+  // Blanks before a comment are trailing blanks of the text.
+  int64_t lend = run.line.cview().sub(1, run.lend).trimmed_len();
+  std::string t = run.line.cview().sub(1, lend).str();
   if (lend > 5) {
     // The first quote from column 5 and the last one after it.
     const size_t i1 = t.find('\'', 4);

@@ -1,0 +1,430 @@
+// The template report runner and its text and layout commands: templates
+// written into a fresh current directory, QOR_PLTRPT run on them, and the
+// records of the model report, the output files and the message channels
+// read back.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/data_blocks.h"
+#include "platform/units.h"
+#include "qor/blocks.h"
+#include "qor/reports.h"
+#include "reports/reports_state.h"
+#include "runtime/message_fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string rtrim(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+class TemplateRun : public qor_test::MessageChannels {
+ protected:
+  void SetUp() override {
+    MessageChannels::SetUp();
+    old_cwd_ = std::filesystem::current_path();
+    std::string templ = (std::filesystem::temp_directory_path() / "qortmplXXXXXX").string();
+    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+    cwd_ = templ;
+    std::filesystem::current_path(cwd_);
+    QORCMP.MXCM = 12;  // the platform code of the fixture is a known one
+    // The scratch-unit pool 81 to 89.
+    int64_t* lun[] = {&QORIOU.LUN1, &QORIOU.LUN2, &QORIOU.LUN3, &QORIOU.LUN4, &QORIOU.LUN5,
+                      &QORIOU.LUN6, &QORIOU.LUN7, &QORIOU.LUN8, &QORIOU.LUN9};
+    for (int k = 0; k < 9; ++k) *lun[k] = 81 + k;
+    pool_ = QORLUF;
+    qor::reports::reset_state();
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_cwd_);
+    std::error_code ec;
+    std::filesystem::remove_all(cwd_, ec);
+    qor::reports::reset_state();
+    MessageChannels::TearDown();
+  }
+
+  static void file(const std::string& name, const Lines& lines) {
+    std::ofstream out(name, std::ios::binary);
+    for (const std::string& l : lines) out << l << '\n';
+  }
+  static std::string contents(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  static Lines lines_of(const std::string& name) {
+    Lines out;
+    std::ifstream in(name, std::ios::binary);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+  }
+
+  // QOR_PLTRPT(name, stage); the stage afterwards.
+  static int64_t run(const std::string& name, int64_t stage = 5) {
+    QOR_PLTRPT(name.data(), &stage, static_cast<int64_t>(name.size()));
+    return stage;
+  }
+  // The template PLANT.FMT run at the final report: the model report's records.
+  Lines report_of(const Lines& tmpl, int64_t* stage = nullptr) {
+    file("PLANT.FMT", tmpl);
+    const int64_t st = run("PLANT");
+    if (stage != nullptr) *stage = st;
+    return records(kRpt);
+  }
+  // Right-trimmed lines of a box as the message channels got it.
+  Lines box_lines(int64_t unit) const {
+    Lines out;
+    for (const std::string& r : records(unit)) out.push_back(rtrim(r));
+    return out;
+  }
+  static bool holds(const Lines& lines, const std::string& s) {
+    return std::find(lines.begin(), lines.end(), s) != lines.end();
+  }
+  bool pool_returned() const {
+    return std::equal(std::begin(QORLUF.LUNUSE), std::end(QORLUF.LUNUSE),
+                      std::begin(pool_.LUNUSE));
+  }
+
+  std::filesystem::path cwd_, old_cwd_;
+  QORLUF_block pool_{};
+};
+
+// ---- the call --------------------------------------------------------------------------------
+
+TEST_F(TemplateRun, OnlyTheFinalReportActs) {
+  file("PLANT.FMT", {"TEXT x"});
+  for (int64_t stage : {3, 4}) {
+    EXPECT_EQ(run("PLANT", stage), stage);
+    EXPECT_TRUE(records(kRpt).empty());
+    EXPECT_TRUE(pool_returned());
+  }
+  EXPECT_EQ(run("PLANT"), 5);
+  EXPECT_EQ(records(kRpt), Lines{" x"});
+  EXPECT_TRUE(pool_returned());
+}
+
+TEST_F(TemplateRun, NoTemplateFileSaysNothing) {
+  EXPECT_EQ(run("NOSUCH"), 5);
+  EXPECT_TRUE(records(kRpt).empty());
+  EXPECT_TRUE(records(kStd).empty());
+  EXPECT_TRUE(records(kOut).empty());
+  EXPECT_TRUE(pool_returned());
+}
+
+TEST_F(TemplateRun, BlankNameWarnsOnConsoleAndSolverReport) {
+  EXPECT_EQ(run("   "), 5);
+  const Lines want = {"",
+                      "     +-------------------- WARNING ---------------------+",
+                      "",
+                      "       No format file specified for QOR report generator",
+                      "       QOR report cannot generated.",
+                      "",
+                      "     +--------------------------------------------------+"};
+  EXPECT_EQ(box_lines(kStd), want);
+  EXPECT_EQ(box_lines(kOut), want);
+  EXPECT_TRUE(records(kRpt).empty());
+}
+
+TEST_F(TemplateRun, NamePartBeyondSixteenCharactersIsCut) {
+  file("ABCDEFGHIJKLMNOP.FMT", {"TEXT cut"});
+  EXPECT_EQ(run("ABCDEFGHIJKLMNOPQRS"), 5);
+  EXPECT_EQ(records(kRpt), Lines{" cut"});
+}
+
+TEST_F(TemplateRun, TemplateInAnotherDirectoryIsFoundByItsWholePath) {
+  // The path is longer than a template name is kept for messages.
+  const std::string deep = (cwd_ / std::string(50, 'd')).string();
+  std::filesystem::create_directories(deep);
+  file(deep + "/PLANT.FMT", {"TEXT deep"});
+  file("PLANT.FMT", {"TEXT shallow"});
+  EXPECT_EQ(run(deep + "/PLANT"), 5);
+  EXPECT_EQ(records(kRpt), Lines{" deep"});
+}
+
+// ---- lines and dispatch ------------------------------------------------------------------------
+
+TEST_F(TemplateRun, CommandWords) {
+  struct Case {
+    std::string line;
+    Lines report;  // what the model report gets
+  };
+  const Case cases[] = {
+      {"   textile x", {"ile x"}},
+      {"Text lower", {" lower"}},
+      {"! TEXT comment", {}},
+      {"TEXT 'a!b' ! comment", {" a!b"}},
+      {"TEXT a ! comment", {" a"}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::filesystem::remove(file_of(kRpt));
+    qor::io::close(kRpt);
+    qor::io::OpenSpec spec;
+    const std::string name = file_of(kRpt);
+    spec.name = name;
+    ASSERT_EQ(qor::io::open(kRpt, spec), 0);
+    EXPECT_EQ(report_of({c.line}), c.report);
+  }
+}
+
+TEST_F(TemplateRun, UnrecognizedCommandIsShownEverywhereAndNotCounted) {
+  int64_t stage = 0;
+  const Lines report = report_of({"TEXT one", "! skip", "FORMA x", "TEXT two"}, &stage);
+  EXPECT_EQ(stage, 5);
+  const Lines box = {"",
+                     "     +---------------------- ERROR ---------------------+",
+                     "",
+                     "       Unrecognized command \"FORMA x\" specified",
+                     "       on line     3 of file PLANT.fmt",
+                     "",
+                     "     +--------------------------------------------------+"};
+  EXPECT_EQ(box_lines(kStd), box);
+  EXPECT_EQ(box_lines(kOut), box);
+  Lines want = {" one"};
+  for (const std::string& l : box) want.push_back(l);
+  want.push_back(" two");
+  Lines got;
+  for (const std::string& r : report) got.push_back(rtrim(r));
+  EXPECT_EQ(got, want);
+}
+
+TEST_F(TemplateRun, LongLinesAreReadAsTheirFirst132Characters) {
+  const std::string text(140, 'x');
+  const Lines report = report_of({"TEXT " + text, "BOGUS " + std::string(200, 'y')});
+  ASSERT_FALSE(report.empty());
+  EXPECT_EQ(report[0], " " + std::string(127, 'x'));
+  // The box of the unrecognized line holds what fits its line.
+  const Lines box = box_lines(kStd);
+  ASSERT_GE(box.size(), 4u);
+  EXPECT_EQ(box[3].substr(0, 30), "       Unrecognized command \"B");
+}
+
+// ---- TEXT, PAGE, SKIP, ECHO, TRAC, DELI, ENCL ------------------------------------------------
+
+TEST_F(TemplateRun, TextLines) {
+  struct Case {
+    std::string line, record;
+  };
+  const Case cases[] = {
+      {"TEXT", " "},
+      {"TEXT 'Total'", " Total"},
+      {"TEXT Total", " Total"},
+      {"TEXT 'abc   '", " abc   "},
+      {"TEXT abc   ", " abc"},
+      {"TEXT 'a!b'", " a!b"},
+      {"TEXT a!b", " a"},
+      {"TEXT it's", " it's"},
+      {"TEXT 'a'b'c'", " a'b'c"},
+      {"TEXT ''", " "},
+      {"TEXT '  lead' tail", "   lead tail"},
+  };
+  Lines tmpl, want;
+  for (const Case& c : cases) {
+    tmpl.push_back(c.line);
+    want.push_back(c.record);
+  }
+  EXPECT_EQ(report_of(tmpl), want);
+}
+
+TEST_F(TemplateRun, EnclosureWrapsText) {
+  EXPECT_EQ(report_of({"ENCL = \"", "TEXT abc", "ENCL", "TEXT abc"}),
+            (Lines{"\" abc\"", " abc"}));
+}
+
+TEST_F(TemplateRun, DelimiterSettings) {
+  // The delimiter shows as the enclosure of a TEXT line when set with ENCL:
+  // the same rule sets both characters.
+  struct Case {
+    std::string line, record;
+  };
+  const Case cases[] = {
+      {"ENCL = ,", ",t,"},
+      {"ENCL = ;;", ";t;"},
+      {"ENCL =", ";t;"},  // keeps the character before
+      {"ENCL", "t"},
+      {"ENCL = #", "#t#"},
+      {"ENCL #", "t"},  // no "=": blank
+  };
+  Lines tmpl, want;
+  for (const Case& c : cases) {
+    tmpl.push_back(c.line);
+    tmpl.push_back("TEXTt");
+    want.push_back(c.record);
+  }
+  EXPECT_EQ(report_of(tmpl), want);
+}
+
+TEST_F(TemplateRun, SkipAndPage) {
+  EXPECT_EQ(report_of({"SKIP 3", "TEXT a", "SKIP", "SKIP 0", "SKIP -2", "PAGE", "TEXT b"}),
+            (Lines{"", "", "", " a", "\f", " b"}));
+}
+
+TEST_F(TemplateRun, HugeSkipCountStopsWhenNothingCanBeWritten) {
+  // The model report unit is not connected: the first empty line already
+  // cannot be written, and the run goes on.
+  qor::io::close(kRpt);
+  file("PLANT.FMT", {"SKIP 99999999999999999999", "TEXT after"});
+  EXPECT_EQ(run("PLANT"), 5);
+}
+
+TEST_F(TemplateRun, EchoWritesEveryLineAsRead) {
+  EXPECT_EQ(report_of({"ECHO ! on", "   TEXT x", "! note", "ECHO"}),
+            (Lines{"ECHO ! on", "   TEXT x", " x", "! note", "ECHO", "ECHO"}));
+}
+
+TEST_F(TemplateRun, TraceLineIsWrittenWithItsComment) {
+  EXPECT_EQ(report_of({"  TRAC ! fields"}), Lines{"TRAC ! fields"});
+}
+
+// ---- INCLUDE -----------------------------------------------------------------------------------
+
+TEST_F(TemplateRun, FiveNestedIncludesAndTheSixthRefused) {
+  file("PLANT.FMT", {"TEXT main", "INCLUDE L1", "TEXT back"});
+  for (int k = 1; k <= 5; ++k)
+    file("L" + std::to_string(k) + ".FMT",
+         {"TEXT in " + std::to_string(k), "INCLUDE L" + std::to_string(k + 1),
+          "TEXT out " + std::to_string(k)});
+  file("L6.FMT", {"TEXT never"});
+  EXPECT_EQ(run("PLANT"), 6);
+  EXPECT_EQ(records(kRpt), (Lines{" main", " in 1", " in 2", " in 3", " in 4", " in 5",
+                                  " out 5", " out 4", " out 3", " out 2", " out 1", " back"}));
+  const Lines box = box_lines(kStd);
+  EXPECT_TRUE(holds(box, "       Reading format file \"L5\" on line      2"));
+  EXPECT_TRUE(holds(box, "       Too many nested includes.  Maximum =  5"));
+  EXPECT_TRUE(pool_returned());
+}
+
+TEST_F(TemplateRun, IncludeExtensions) {
+  file("a.FMT", {"TEXT a.FMT"});
+  file("b.x", {"TEXT b.x"});
+  file("c.FMT", {"TEXT c.FMT"});
+  file("sub/d.FMT", {});
+  std::filesystem::create_directories("sub");
+  file("sub/d.FMT", {"TEXT sub/d.FMT"});
+  EXPECT_EQ(report_of({"INCLUDE a", "INCLUDE b.x", "INCLUDE c.", "INCLUDE sub/d"}),
+            (Lines{" a.FMT", " b.x", " c.FMT", " sub/d.FMT"}));
+}
+
+TEST_F(TemplateRun, MissingIncludeIsCountedAndTheIncludingFileGoesOn) {
+  int64_t stage = 0;
+  EXPECT_EQ(report_of({"INCLUDE X", "TEXT after"}, &stage), Lines{" after"});
+  EXPECT_EQ(stage, 6);
+  EXPECT_TRUE(holds(box_lines(kStd), "       Opening \"X\" report format file."));
+  EXPECT_TRUE(holds(box_lines(kOut), "       Opening \"X\" report format file."));
+  EXPECT_TRUE(pool_returned());
+}
+
+// ---- OPEN, APPEND, CLOSE ---------------------------------------------------------------------
+
+TEST_F(TemplateRun, OpenWritesTheOutputFileUntilClose) {
+  EXPECT_EQ(report_of({"TEXT before", "OPEN = out1", "TEXT inside", "CLOSE", "TEXT after",
+                       "CLOSE"}),
+            (Lines{" before", " after"}));
+  EXPECT_EQ(contents("out1.UPT"), " inside\n");
+  EXPECT_TRUE(pool_returned());
+}
+
+TEST_F(TemplateRun, OpenNamesAndExtensions) {
+  std::filesystem::create_directories("d.x");
+  report_of({"OPEN r.txt", "TEXT r", "OPEN = s", "TEXT s", "OPEN = d.x/t", "TEXT t"});
+  EXPECT_EQ(contents("r.txt"), " r\n");  // the second OPEN closed the first file
+  EXPECT_EQ(contents("s.UPT"), " s\n");
+  // The extension begins at the first ".", even inside the directory.
+  EXPECT_EQ(contents("d.x/t"), " t\n");
+  EXPECT_TRUE(records(kRpt).empty());
+  EXPECT_TRUE(pool_returned());
+}
+
+TEST_F(TemplateRun, AppendAddsToAFileOrCreatesIt) {
+  file("old.UPT", {"kept"});
+  report_of({"APPEND = old", "TEXT more", "APPEND new", "TEXT first"});
+  EXPECT_EQ(contents("old.UPT"), "kept\n more\n");
+  EXPECT_EQ(contents("new.UPT"), " first\n");
+}
+
+TEST_F(TemplateRun, FailedOpenSkipsTheRestOfItsFile) {
+  file("SUB.FMT", {"OPEN = nodir/x", "TEXT skipped"});
+  int64_t stage = 0;
+  EXPECT_EQ(report_of({"INCLUDE SUB", "TEXT main", "OPEN =", "TEXT skipped too"}, &stage),
+            Lines{" main"});
+  EXPECT_EQ(stage, 7);
+  const Lines box = box_lines(kStd);
+  EXPECT_TRUE(holds(box, "       Opening \"x\" report format file."));
+  EXPECT_TRUE(holds(box, "       Opening \"\" report format file."));
+  EXPECT_TRUE(pool_returned());
+}
+
+// ---- the files a template may not open -----------------------------------------------------
+
+TEST_F(TemplateRun, LibraryFilesAreRefused) {
+  file("qor.ini", {"Print Frequency = 1"});
+  file("plant.ppd", {"ppd"});
+  {
+    // A data file the library read earlier in the process.
+    qor::io::OpenSpec spec;
+    spec.name = "plant.ppd";
+    spec.status = qor::io::Status::Old;
+    ASSERT_EQ(qor::io::open(70, spec), 0);
+    qor::io::close(70);
+  }
+  // The model report itself, open on its unit.
+  qor::io::close(kRpt);
+  qor::io::OpenSpec spec;
+  spec.name = "plant.rpt";
+  ASSERT_EQ(qor::io::open(kRpt, spec), 0);
+
+  file("SELF.FMT", {"TEXT self", "INCLUDE SELF", "TEXT self again"});
+  file("B.FMT", {"APPEND = plant.ppd", "TEXT no"});
+  file("C.FMT", {"OPEN = QOR.MSG", "TEXT no"});
+  file("D.FMT", {"APPEND = plant.rpt", "TEXT no"});
+  file("E.FMT", {"INCLUDE qor.ini", "TEXT e"});
+  file("PLANT.FMT", {"INCLUDE SELF", "INCLUDE B", "INCLUDE C", "INCLUDE D", "INCLUDE E",
+                     "OPEN = qor.ini", "TEXT no"});
+  EXPECT_EQ(run("PLANT"), 5 + 6);
+  qor::io::flush(kRpt);
+  EXPECT_EQ(lines_of("plant.rpt"), (Lines{" self", " self again", " e"}));
+  EXPECT_EQ(contents("qor.ini"), "Print Frequency = 1\n");
+  EXPECT_EQ(contents("plant.ppd"), "ppd\n");
+  EXPECT_FALSE(std::filesystem::exists("QOR.MSG"));
+  const Lines box = box_lines(kStd);
+  for (const char* name : {"SELF", "plant", "QOR", "qor.ini", "qor"})
+    EXPECT_TRUE(holds(box, std::string("       Opening \"") + name + "\" report format file."))
+        << name;
+  EXPECT_TRUE(pool_returned());
+}
+
+TEST_F(TemplateRun, TemplateOutputFilesStayTheUsers) {
+  // A file a template wrote at one report may be written again at the next.
+  file("PLANT.FMT", {"OPEN = out1", "TEXT one"});
+  EXPECT_EQ(run("PLANT"), 5);
+  file("PLANT.FMT", {"OPEN = out1", "TEXT two"});
+  EXPECT_EQ(run("PLANT"), 5);
+  EXPECT_EQ(contents("out1.UPT"), " two\n");
+}
+
+// ---- a fresh start at every run ----------------------------------------------------------------
+
+TEST_F(TemplateRun, EveryRunStartsAfresh) {
+  file("PLANT.FMT", {"TEXT 1", "ECHO", "ENCL = \"", "TEXT 2", "OPEN = o"});
+  EXPECT_EQ(run("PLANT"), 5);
+  file("PLANT.FMT", {"TEXT 3"});
+  EXPECT_EQ(run("PLANT"), 5);
+  EXPECT_EQ(records(kRpt),
+            (Lines{" 1", "ECHO", "ENCL = \"", "TEXT 2", "\" 2\"", "OPEN = o", " 3"}));
+  EXPECT_TRUE(pool_returned());
+}
+
+}  // namespace
