@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,47 +14,14 @@
 #include "qor/blocks.h"
 #include "qor/reports.h"
 #include "reports/attribute_getter.h"
+#include "reports/fake_host.h"
 #include "runtime/message_fixture.h"
 
 namespace {
 
-// ---- the fake host ------------------------------------------------------------------------------
-
-struct FakeHost {
-  std::vector<std::string> names;  // host index 1.. -> name
-  std::map<int64_t, double> rw;
-  std::map<int64_t, int64_t> iw;
-  std::string cw = std::string(800, ' ');
-  int64_t searches = 0;
-
-  void text(int64_t from, const std::string& s) { cw.replace(from - 1, s.size(), s); }
-};
-FakeHost* g_host = nullptr;
-
-std::string trimmed(const char* p, int64_t n) {
-  std::string s(p, static_cast<size_t>(n));
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
-
-int64_t fake_vnsrch(const int64_t* first, const char* name, const int64_t* count,
-                    const int64_t*, const int64_t* mode, int64_t name_len) noexcept {
-  ++g_host->searches;
-  const std::string wanted = trimmed(name, name_len);
-  const int64_t n = static_cast<int64_t>(g_host->names.size());
-  const int64_t lo = *mode == 0 ? 1 : *first, hi = *mode == 0 ? n : *first + *count - 1;
-  for (int64_t i = std::max<int64_t>(lo, 1); i <= std::min(hi, n); ++i)
-    if (g_host->names[i - 1] == wanted) return i;
-  return 0;
-}
-void fake_cwinfo(char* text, const int64_t* from, const int64_t* to, int64_t len) noexcept {
-  const int64_t n = std::min(len, *to - *from + 1);
-  std::memcpy(text, g_host->cw.data() + *from - 1, static_cast<size_t>(n));
-}
-void fake_winfo(double* v, const int64_t* from, const int64_t*) noexcept { *v = g_host->rw[*from]; }
-void fake_iwinfo(int64_t* v, const int64_t* from, const int64_t*) noexcept {
-  *v = g_host->iw[*from];
-}
+using reports_test::FakeHost;
+using reports_test::g_host;
+using reports_test::trimmed;
 
 // ---- one call -----------------------------------------------------------------------------------
 
@@ -89,27 +57,12 @@ class AttributeGetter : public qor_test::MessageChannels {
  protected:
   void SetUp() override {
     MessageChannels::SetUp();
-    saved_ = Saved{QORMDL, QORUTB, QORPTR, QORSQL, QORNEQ, QORFIX, QORSBD, QOR_QOROB1, QORINF,
-                   QORFVR};
-    g_host = &host_;
-    qor::reports::reset_getter_state();
-    qor::reports::getter_state().host = {fake_vnsrch, fake_cwinfo, fake_winfo, fake_iwinfo};
+    scope_ = std::make_unique<reports_test::FakeHostScope>(host_);
     two_units();
     layout();
   }
   void TearDown() override {
-    qor::reports::reset_getter_state();
-    g_host = nullptr;
-    QORMDL = saved_.mdl;
-    QORUTB = saved_.utb;
-    QORPTR = saved_.ptr;
-    QORSQL = saved_.sql;
-    QORNEQ = saved_.neq;
-    QORFIX = saved_.fix;
-    QORSBD = saved_.sbd;
-    QOR_QOROB1 = saved_.ob1;
-    QORINF = saved_.inf;
-    QORFVR = saved_.fvr;
+    scope_.reset();
     MessageChannels::TearDown();
   }
 
@@ -183,18 +136,7 @@ class AttributeGetter : public qor_test::MessageChannels {
   }
 
   FakeHost host_;
-  struct Saved {
-    QORMDL_block mdl;
-    QORUTB_block utb;
-    QORPTR_block ptr;
-    QORSQL_block sql;
-    QORNEQ_block neq;
-    QORFIX_block fix;
-    QORSBD_block sbd;
-    QOR_QOROB1_block ob1;
-    QORINF_block inf;
-    QORFVR_block fvr;
-  } saved_{};
+  std::unique_ptr<reports_test::FakeHostScope> scope_;
 };
 
 // The box of the getter as a file shows it: frames from column 16.
