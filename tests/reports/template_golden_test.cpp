@@ -5,13 +5,11 @@
 // template that reaches for the library's own files and overruns every
 // limit of a line.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,49 +20,28 @@
 #include "qor/reports.h"
 #include "reports/fake_host.h"
 #include "reports/reports_state.h"
+#include "reports/template_fixture.h"
 #include "runtime/clock.h"
-#include "runtime/message_fixture.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using reports_test::Lines;
+using reports_test::rtrim;
 
-std::string rtrim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-class TemplateReport : public qor_test::MessageChannels {
+class TemplateReport : public reports_test::TemplateFixture {
  protected:
   void SetUp() override {
-    MessageChannels::SetUp();
-    saved_ = Saved{QORIOU, QORCMP, QORCAS, QORFVR};
-    QORCMP.MXCM = 12;
-    int64_t* lun[] = {&QORIOU.LUN1, &QORIOU.LUN2, &QORIOU.LUN3, &QORIOU.LUN4, &QORIOU.LUN5,
-                      &QORIOU.LUN6, &QORIOU.LUN7, &QORIOU.LUN8, &QORIOU.LUN9};
-    for (int k = 0; k < 9; ++k) *lun[k] = 81 + k;
-    pool_ = QORLUF;
-    old_cwd_ = std::filesystem::current_path();
-    std::string templ = (std::filesystem::temp_directory_path() / "qorgoldXXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    cwd_ = templ;
-    std::filesystem::current_path(cwd_);
+    TemplateFixture::SetUp();
+    saved_ = Saved{QORCAS, QORFVR};
     qor::clock::set_fixed_now(2024, 3, 5, 14, 3, 27, 0);
-    qor::reports::reset_state();
     scope_ = std::make_unique<reports_test::FakeHostScope>(host_);
     one_unit();
   }
   void TearDown() override {
     scope_.reset();
-    qor::reports::reset_state();
-    std::filesystem::current_path(old_cwd_);
-    std::error_code ec;
-    std::filesystem::remove_all(cwd_, ec);
-    QORIOU = saved_.iou;
-    QORCMP = saved_.cmp;
     QORCAS = saved_.cas;
     QORFVR = saved_.fvr;
-    MessageChannels::TearDown();
+    TemplateFixture::TearDown();
   }
 
   // The unit UNIT1 holding FEED, its value and lower bound in the host's
@@ -92,49 +69,11 @@ class TemplateReport : public qor_test::MessageChannels {
     host_.rw[21] = 100.0;
   }
 
-  static void file(const std::string& name, const Lines& lines) {
-    std::ofstream out(name, std::ios::binary);
-    for (const std::string& l : lines) out << l << '\n';
-  }
-  static std::string contents(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-  static int64_t run(const std::string& name) {
-    int64_t stage = 5;
-    QOR_PLTRPT(name.data(), &stage, static_cast<int64_t>(name.size()));
-    return stage;
-  }
-  Lines trimmed_records(int64_t unit) const {
-    Lines out;
-    for (const std::string& r : records(unit)) out.push_back(rtrim(r));
-    return out;
-  }
-  bool pool_returned() const {
-    return std::equal(std::begin(QORLUF.LUNUSE), std::end(QORLUF.LUNUSE),
-                      std::begin(pool_.LUNUSE));
-  }
-  // The lines of one of the runner's ERROR boxes.
-  static Lines box(const Lines& text) {
-    Lines out = {"", "     +---------------------- ERROR ---------------------+", ""};
-    for (const std::string& t : text) out.push_back("     " + t);
-    out.push_back("");
-    out.push_back("     +--------------------------------------------------+");
-    return out;
-  }
-  static bool contains(const Lines& all, const Lines& part) {
-    return std::search(all.begin(), all.end(), part.begin(), part.end()) != all.end();
-  }
-
   reports_test::FakeHost host_;
   std::unique_ptr<reports_test::FakeHostScope> scope_;
-  std::filesystem::path cwd_, old_cwd_;
-  QORLUF_block pool_{};
 
  private:
   struct Saved {
-    QORIOU_block iou;
-    QORCMP_block cmp;
     QORCAS_block cas;
     QORFVR_block fvr;
   } saved_{};

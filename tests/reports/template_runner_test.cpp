@@ -3,15 +3,10 @@
 // records of the model report, the output files and the message channels
 // read back.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,86 +15,14 @@
 #include "qor/blocks.h"
 #include "qor/reports.h"
 #include "reports/reports_state.h"
-#include "runtime/message_fixture.h"
+#include "reports/template_fixture.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using reports_test::Lines;
+using reports_test::rtrim;
 
-std::string rtrim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-class TemplateRun : public qor_test::MessageChannels {
- protected:
-  void SetUp() override {
-    MessageChannels::SetUp();
-    old_cwd_ = std::filesystem::current_path();
-    std::string templ = (std::filesystem::temp_directory_path() / "qortmplXXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    cwd_ = templ;
-    std::filesystem::current_path(cwd_);
-    QORCMP.MXCM = 12;  // the platform code of the fixture is a known one
-    // The scratch-unit pool 81 to 89.
-    int64_t* lun[] = {&QORIOU.LUN1, &QORIOU.LUN2, &QORIOU.LUN3, &QORIOU.LUN4, &QORIOU.LUN5,
-                      &QORIOU.LUN6, &QORIOU.LUN7, &QORIOU.LUN8, &QORIOU.LUN9};
-    for (int k = 0; k < 9; ++k) *lun[k] = 81 + k;
-    pool_ = QORLUF;
-    qor::reports::reset_state();
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_cwd_);
-    std::error_code ec;
-    std::filesystem::remove_all(cwd_, ec);
-    qor::reports::reset_state();
-    MessageChannels::TearDown();
-  }
-
-  static void file(const std::string& name, const Lines& lines) {
-    std::ofstream out(name, std::ios::binary);
-    for (const std::string& l : lines) out << l << '\n';
-  }
-  static std::string contents(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-  static Lines lines_of(const std::string& name) {
-    Lines out;
-    std::ifstream in(name, std::ios::binary);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-  }
-
-  // QOR_PLTRPT(name, stage); the stage afterwards.
-  static int64_t run(const std::string& name, int64_t stage = 5) {
-    QOR_PLTRPT(name.data(), &stage, static_cast<int64_t>(name.size()));
-    return stage;
-  }
-  // The template PLANT.FMT run at the final report: the model report's records.
-  Lines report_of(const Lines& tmpl, int64_t* stage = nullptr) {
-    file("PLANT.FMT", tmpl);
-    const int64_t st = run("PLANT");
-    if (stage != nullptr) *stage = st;
-    return records(kRpt);
-  }
-  // Right-trimmed lines of a box as the message channels got it.
-  Lines box_lines(int64_t unit) const {
-    Lines out;
-    for (const std::string& r : records(unit)) out.push_back(rtrim(r));
-    return out;
-  }
-  static bool holds(const Lines& lines, const std::string& s) {
-    return std::find(lines.begin(), lines.end(), s) != lines.end();
-  }
-  bool pool_returned() const {
-    return std::equal(std::begin(QORLUF.LUNUSE), std::end(QORLUF.LUNUSE),
-                      std::begin(pool_.LUNUSE));
-  }
-
-  std::filesystem::path cwd_, old_cwd_;
-  QORLUF_block pool_{};
-};
+class TemplateRun : public reports_test::TemplateFixture {};
 
 // ---- the call --------------------------------------------------------------------------------
 
@@ -132,8 +55,8 @@ TEST_F(TemplateRun, BlankNameWarnsOnConsoleAndSolverReport) {
                       "       QOR report cannot generated.",
                       "",
                       "     +--------------------------------------------------+"};
-  EXPECT_EQ(box_lines(kStd), want);
-  EXPECT_EQ(box_lines(kOut), want);
+  EXPECT_EQ(trimmed_records(kStd), want);
+  EXPECT_EQ(trimmed_records(kOut), want);
   EXPECT_TRUE(records(kRpt).empty());
 }
 
@@ -191,8 +114,8 @@ TEST_F(TemplateRun, UnrecognizedCommandIsShownEverywhereAndNotCounted) {
                      "       on line     3 of file PLANT.fmt",
                      "",
                      "     +--------------------------------------------------+"};
-  EXPECT_EQ(box_lines(kStd), box);
-  EXPECT_EQ(box_lines(kOut), box);
+  EXPECT_EQ(trimmed_records(kStd), box);
+  EXPECT_EQ(trimmed_records(kOut), box);
   Lines want = {" one"};
   for (const std::string& l : box) want.push_back(l);
   want.push_back(" two");
@@ -207,7 +130,7 @@ TEST_F(TemplateRun, LongLinesAreReadAsTheirFirst132Characters) {
   ASSERT_FALSE(report.empty());
   EXPECT_EQ(report[0], " " + std::string(127, 'x'));
   // The box of the unrecognized line holds what fits its line.
-  const Lines box = box_lines(kStd);
+  const Lines box = trimmed_records(kStd);
   ASSERT_GE(box.size(), 4u);
   EXPECT_EQ(box[3].substr(0, 30), "       Unrecognized command \"B");
 }
@@ -301,7 +224,7 @@ TEST_F(TemplateRun, FiveNestedIncludesAndTheSixthRefused) {
   EXPECT_EQ(run("PLANT"), 6);
   EXPECT_EQ(records(kRpt), (Lines{" main", " in 1", " in 2", " in 3", " in 4", " in 5",
                                   " out 5", " out 4", " out 3", " out 2", " out 1", " back"}));
-  const Lines box = box_lines(kStd);
+  const Lines box = trimmed_records(kStd);
   EXPECT_TRUE(holds(box, "       Reading format file \"L5\" on line      2"));
   EXPECT_TRUE(holds(box, "       Too many nested includes.  Maximum =  5"));
   EXPECT_TRUE(pool_returned());
@@ -322,8 +245,8 @@ TEST_F(TemplateRun, MissingIncludeIsCountedAndTheIncludingFileGoesOn) {
   int64_t stage = 0;
   EXPECT_EQ(report_of({"INCLUDE X", "TEXT after"}, &stage), Lines{" after"});
   EXPECT_EQ(stage, 6);
-  EXPECT_TRUE(holds(box_lines(kStd), "       Opening \"X\" report format file."));
-  EXPECT_TRUE(holds(box_lines(kOut), "       Opening \"X\" report format file."));
+  EXPECT_TRUE(holds(trimmed_records(kStd), "       Opening \"X\" report format file."));
+  EXPECT_TRUE(holds(trimmed_records(kOut), "       Opening \"X\" report format file."));
   EXPECT_TRUE(pool_returned());
 }
 
@@ -361,7 +284,7 @@ TEST_F(TemplateRun, FailedOpenSkipsTheRestOfItsFile) {
   EXPECT_EQ(report_of({"INCLUDE SUB", "TEXT main", "OPEN =", "TEXT skipped too"}, &stage),
             Lines{" main"});
   EXPECT_EQ(stage, 7);
-  const Lines box = box_lines(kStd);
+  const Lines box = trimmed_records(kStd);
   EXPECT_TRUE(holds(box, "       Opening \"x\" report format file."));
   EXPECT_TRUE(holds(box, "       Opening \"\" report format file."));
   EXPECT_TRUE(pool_returned());
@@ -399,7 +322,7 @@ TEST_F(TemplateRun, LibraryFilesAreRefused) {
   EXPECT_EQ(contents("qor.ini"), "Print Frequency = 1\n");
   EXPECT_EQ(contents("plant.ppd"), "ppd\n");
   EXPECT_FALSE(std::filesystem::exists("QOR.MSG"));
-  const Lines box = box_lines(kStd);
+  const Lines box = trimmed_records(kStd);
   for (const char* name : {"SELF", "plant", "QOR", "qor.ini", "qor"})
     EXPECT_TRUE(holds(box, std::string("       Opening \"") + name + "\" report format file."))
         << name;
