@@ -16,6 +16,7 @@
 #include "qor/reports.h"
 #include "reports/reports_state.h"
 #include "reports/template_fixture.h"
+#include "support/armed_call.h"
 
 namespace {
 
@@ -260,6 +261,15 @@ TEST_F(TemplateRun, OpenWritesTheOutputFileUntilClose) {
   EXPECT_TRUE(pool_returned());
 }
 
+TEST_F(TemplateRun, OutputFileOutlivesItsIncludeAndIsClosedAtTheEnd) {
+  file("SUB.FMT", {"OPEN = out", "TEXT inside"});
+  EXPECT_EQ(report_of({"TEXT a", "INCLUDE SUB", "TEXT b"}), Lines{" a"});
+  EXPECT_EQ(contents("out.UPT"), " inside\n b\n");
+  EXPECT_FALSE(qor::io::is_open(81));
+  EXPECT_FALSE(qor::io::is_open(82));
+  EXPECT_TRUE(pool_returned());
+}
+
 TEST_F(TemplateRun, OpenNamesAndExtensions) {
   std::filesystem::create_directories("d.x");
   report_of({"OPEN r.txt", "TEXT r", "OPEN = s", "TEXT s", "OPEN = d.x/t", "TEXT t"});
@@ -348,6 +358,43 @@ TEST_F(TemplateRun, EveryRunStartsAfresh) {
   EXPECT_EQ(records(kRpt),
             (Lines{" 1", "ECHO", "ENCL = \"", "TEXT 2", "\" 2\"", "OPEN = o", " 3"}));
   EXPECT_TRUE(pool_returned());
+}
+
+// ---- out of memory ---------------------------------------------------------------------------
+
+TEST_F(TemplateRun, OutOfMemoryEndsTheRunCountedWithEveryUnitGivenBack) {
+  file("SUB.FMT", {"OPEN = out", "TEXT inside"});
+  file("PLANT.FMT", {"TEXT a", "INCLUDE SUB", "TEXT b"});
+  const std::string name = "PLANT";
+  for (int64_t k = 1;; ++k) {
+    SCOPED_TRACE(k);
+    int64_t stage = 5;
+    const qor::test::Armed r = qor::test::run_armed(
+        k, [&] { QOR_PLTRPT(name.data(), &stage, static_cast<int64_t>(name.size())); });
+    EXPECT_TRUE(pool_returned());
+    EXPECT_FALSE(qor::io::is_open(81));
+    if (!r.fired) {
+      EXPECT_EQ(stage, 5);
+      break;
+    }
+    // Memory ran out: the run stopped there, or a file could not be
+    // opened, counted; or a routine that ran out answered all the same and
+    // the report is whole.
+    EXPECT_NE(r.unit20.find("out of memory"), std::string::npos) << r.unit20;
+    if (stage == 5) {
+      // The output file stays open when its include ends.
+      EXPECT_EQ(records(kRpt), (Lines{" a"}));
+      EXPECT_EQ(contents("out.UPT"), " inside\n b\n");
+    }
+    EXPECT_GE(stage, 5);
+    qor::io::close(kRpt);
+    std::filesystem::remove(file_of(kRpt));
+    std::filesystem::remove("out.UPT");
+    qor::io::OpenSpec spec;
+    const std::string rpt = file_of(kRpt);
+    spec.name = rpt;
+    ASSERT_EQ(qor::io::open(kRpt, spec), 0);
+  }
 }
 
 }  // namespace
