@@ -300,6 +300,36 @@ TEST_F(TemplateRun, FailedOpenSkipsTheRestOfItsFile) {
   EXPECT_TRUE(pool_returned());
 }
 
+TEST_F(TemplateRun, FailedCloseOfTheOutputFileIsCounted) {
+  // The output file is the device that is always full: its records fail
+  // when the file is closed.
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  std::filesystem::create_symlink("/dev/full", "full.UPT");
+  int64_t stage = 0;
+  EXPECT_EQ(report_of({"OPEN = full", "TEXT x", "CLOSE", "TEXT after", "OPEN = full", "TEXT y"},
+                      &stage),
+            Lines{" after"});
+  // The CLOSE and the end of the report.
+  EXPECT_EQ(stage, 7);
+  const Lines want = box({"  Closing \"full\" report format file."});
+  const Lines got = trimmed_records(kStd);
+  EXPECT_TRUE(contains(got, want));
+  EXPECT_TRUE(contains(Lines(got.begin() + static_cast<std::ptrdiff_t>(want.size()), got.end()),
+                       want));
+  EXPECT_TRUE(pool_returned());
+}
+
+TEST_F(TemplateRun, ReadErrorEndsThatFileCounted) {
+  // Reading the memory of the process from address 0 fails.
+  if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
+  std::filesystem::create_symlink("/proc/self/mem", "BAD.FMT");
+  int64_t stage = 0;
+  EXPECT_EQ(report_of({"TEXT a", "INCLUDE BAD", "TEXT b"}, &stage), (Lines{" a", " b"}));
+  EXPECT_EQ(stage, 6);
+  EXPECT_TRUE(contains(trimmed_records(kStd), box({"  Reading \"BAD\" report format file."})));
+  EXPECT_TRUE(pool_returned());
+}
+
 // ---- the files a template may not open -----------------------------------------------------
 
 TEST_F(TemplateRun, LibraryFilesAreRefused) {
