@@ -363,7 +363,10 @@ int open(int64_t unit, const OpenSpec& spec) noexcept {
       drop(unit);
     }
     const int st = open_file(unit, spec, std::move(path));
-    if (st == 0 && !noted.empty()) reg.push_back(std::move(noted));
+    if (st == 0 && !noted.empty()) {
+      const Conn* c = find(unit);
+      if (c != nullptr && c->regular) reg.push_back(std::move(noted));  // devices are no one's
+    }
     return st;
   } catch (const std::bad_alloc&) {
     // Without memory nothing was connected: the open fails, and says why.
