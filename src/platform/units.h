@@ -87,7 +87,7 @@ bool file_exists(std::string_view name);
 // Unit connected to the named regular file (compared by device and inode),
 // or -1.  As file_exists, std::bad_alloc reaches the caller.
 int64_t unit_of_file(std::string_view name);
-// Whether the named file was opened by name in this process outside a
+// Whether the named regular file was opened by name in this process outside a
 // UserFiles scope: a file the library reads or writes (settings, data and
 // report files), as against one a user named through a report template.
 // Files are compared by their absolute paths, so the name of a file the
