@@ -190,8 +190,8 @@ void open_command(RunState& run, bool append) {
   FixedText<kNameLen> ext(lit("UPT"));
   if (idot > 0 && idot < run.lend) ltrim(ext.view(), line.sub(idot + 1, run.lend));
   const PathParts p = split(spec.cview());
-  run.outname = p.part.cview();
   close_output(run);
+  run.outname = p.part.cview();
 
   // An empty specification names no file: a failed open.
   int64_t unit = 0;
