@@ -1,6 +1,7 @@
 // ATTRIBUTE and WRITE of the template report, run through QOR_PLTRPT on a
 // small PLANT.FMT in a fresh current directory, with a fake attribute
-// getter over a few variables:
+// getter over a few variables (and, in the last test, the library's getter
+// over a fake host):
 //   FEED    VAL 12.25, LB 0.5, UB 100, DES "FEED FLOW", ACT "Upper", BND "T"
 //   NEG     VAL -0.5
 //   DASH    its unit is not available (-2)
@@ -8,13 +9,11 @@
 //   ZERO    result 0 with no error and nothing in the answer
 // any other name is not found (-1, IERR 3).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -24,11 +23,14 @@
 #include "common/data_blocks.h"
 #include "qor/blocks.h"
 #include "qor/reports.h"
+#include "reports/fake_host.h"
 #include "reports/reports_state.h"
+#include "reports/template_fixture.h"
 #include "runtime/clock.h"
-#include "runtime/message_fixture.h"
 
 namespace {
+
+using reports_test::Lines;
 
 struct FakeVar {
   std::map<std::string, double> numbers;
@@ -92,18 +94,14 @@ struct Case {
   std::vector<std::string> written;
 };
 
-class TemplateWrite : public qor_test::MessageChannels {
+class TemplateWrite : public reports_test::TemplateFixture {
  protected:
   void SetUp() override {
-    MessageChannels::SetUp();
+    TemplateFixture::SetUp();
     saved_ = Saved{QORCAS, QORFVR, QORHST, QORMON};
     static const char* const kMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                             "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
     for (int k = 0; k < 12; ++k) qor::blk::put(QORMON.CMONTH[k], kMonths[k]);
-    int64_t* lun[] = {&QORIOU.LUN1, &QORIOU.LUN2, &QORIOU.LUN3, &QORIOU.LUN4, &QORIOU.LUN5,
-                      &QORIOU.LUN6, &QORIOU.LUN7, &QORIOU.LUN8, &QORIOU.LUN9};
-    for (int64_t k = 0; k < 9; ++k) *lun[k] = 81 + k;
-    QORCMP.MXCM = 13;
     QORCAS.ICASE = 1;
     QORFVR.MVDV = 2;
     QORHST.STAT = 1;
@@ -114,56 +112,33 @@ class TemplateWrite : public qor_test::MessageChannels {
         {{"DES", "FEED FLOW"}, {"ACT", "Upper"}, {"BND", "T"}, {"NAM", "FEED"}}};
     getter_.vars["NEG"] = FakeVar{{{"VAL", -0.5}}, {}};
     g_getter = &getter_;
-    qor::reports::reset_state();
     qor::reports::state().stages.getattr = fake_getattr;
-
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string leaf = std::string("qor_tmplwrite_") + info->name() + "_" +
-                       std::to_string(::getpid());
-    for (char& c : leaf)
-      if (c == '/') c = '_';
-    cwd_ = std::filesystem::current_path();
-    dir_ = std::filesystem::temp_directory_path() / leaf;
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    std::filesystem::current_path(dir_);
   }
 
   void TearDown() override {
-    std::filesystem::current_path(cwd_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-    qor::reports::reset_state();
     g_getter = nullptr;
     QORCAS = saved_.cas;
     QORFVR = saved_.fvr;
     QORHST = saved_.hst;
     QORMON = saved_.mon;
-    MessageChannels::TearDown();
+    TemplateFixture::TearDown();
   }
 
   // Run `text` as the report format file of problem PLANT at the final
   // report; the stage word afterwards (5 plus the errors counted).
-  int64_t run(const std::string& text) {
-    std::ofstream(dir_ / "PLANT.FMT") << text;
-    int64_t istat = 5;
-    QOR_PLTRPT("PLANT", &istat, 5);
-    return istat;
+  int64_t run_text(const std::string& text) {
+    std::ofstream("PLANT.FMT", std::ios::binary) << text;
+    return run("PLANT");
   }
-  std::vector<std::string> report() { return records(kRpt); }
-  // The console's lines, without their trailing blanks.
-  std::vector<std::string> console() {
-    std::vector<std::string> lines = records(kStd);
-    for (std::string& l : lines) l = trimmed(l);
-    return lines;
-  }
+  Lines report() { return records(kRpt); }
+  Lines console() { return trimmed_records(kStd); }
 
   // Each case in a fresh set-up: its stage word is 5, its records as given.
   void run_cases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
       TearDown();
       SetUp();
-      EXPECT_EQ(run(c.text), 5) << c.what;
+      EXPECT_EQ(run_text(c.text), 5) << c.what;
       EXPECT_EQ(report(), c.written) << c.what;
     }
   }
@@ -178,7 +153,6 @@ class TemplateWrite : public qor_test::MessageChannels {
     QORMON_block mon;
   };
   Saved saved_{};
-  std::filesystem::path cwd_, dir_;
 };
 
 // The three fields of the model report's usual line: a name, a fixed
@@ -229,7 +203,7 @@ TEST_F(TemplateWrite, BareNamesTakeOneEntryPerAttributeAndNameFieldsTheBareName)
 // More entries than fields: the extra entries are ignored and traced, and
 // the last field keeps its delimiter since it is not the last entry.
 TEST_F(TemplateWrite, EntriesBeyondTheFieldsAreIgnored) {
-  EXPECT_EQ(run("DELI = ,\nFORMAT 0000.00 0000.00 0000.00\n"
+  EXPECT_EQ(run_text("DELI = ,\nFORMAT 0000.00 0000.00 0000.00\n"
                 "WRITE FEED.LB, FEED.UB, FEED.VAL, FEED.LB\n"),
             5);
   EXPECT_EQ(report(), (std::vector<std::string>{"    0.50, 100.00,  12.25,"}));
@@ -241,7 +215,7 @@ TEST_F(TemplateWrite, EntriesBeyondTheFieldsAreIgnored) {
 TEST_F(TemplateWrite, ExpansionStopsAtTwentyEntries) {
   std::string picture = "FORMAT";
   for (int k = 0; k < 19; ++k) picture += " 00";
-  EXPECT_EQ(run("TRAC\nATTRIBUTE = VAL, LB, UB\n" + picture +
+  EXPECT_EQ(run_text("TRAC\nATTRIBUTE = VAL, LB, UB\n" + picture +
                 "\nWRITE A1, A2, A3, A4, A5, A6, A7, FEED\n"),
             5 + 19);  // A1.. are not found
   const std::vector<std::string> lines = report();
@@ -290,7 +264,7 @@ TEST_F(TemplateWrite, TemplateVariablesAndTextsAreCutToTheirFields) {
     SetUp();
     QORHST.STAT = r.stat;
     QORCAS.ICASE = r.icase;
-    EXPECT_EQ(run(std::string("FORMAT ") + r.picture + "\nWRITE " + r.ref + "\n"), 5)
+    EXPECT_EQ(run_text(std::string("FORMAT ") + r.picture + "\nWRITE " + r.ref + "\n"), 5)
         << r.picture << " " << r.ref;
     EXPECT_EQ(report(), (std::vector<std::string>{r.written})) << r.picture << " " << r.ref;
   }
@@ -309,7 +283,7 @@ TEST_F(TemplateWrite, BoundTypeFollowsTheMvdVersion) {
     SetUp();
     QORFVR.MVDV = r.mvdv;
     getter_.vars["FEED"].texts["BND"] = r.letter;
-    run("FORMAT AAAAAA\nWRITE FEED.BND\n");
+    run_text("FORMAT AAAAAA\nWRITE FEED.BND\n");
     EXPECT_EQ(report(), (std::vector<std::string>{r.written})) << r.mvdv << r.letter;
   }
 }
@@ -317,7 +291,7 @@ TEST_F(TemplateWrite, BoundTypeFollowsTheMvdVersion) {
 // Each field starts from nothing: a lookup that finds no value leaves its
 // field blank, whatever the field before it held.
 TEST_F(TemplateWrite, NothingCarriesOverFromTheFieldBefore) {
-  run("FORMAT AAAAAAAAAA AAAAAAAAAA\nWRITE FEED.DES, ZERO.DES\n");
+  run_text("FORMAT AAAAAAAAAA AAAAAAAAAA\nWRITE FEED.DES, ZERO.DES\n");
   EXPECT_EQ(report(), (std::vector<std::string>{" FEED FLOW"}));
 }
 
@@ -348,7 +322,7 @@ TEST_F(TemplateWrite, NumbersUseTheFieldFormatOrTheDefaultAndAsterisksWhenTooNar
   for (const Row& r : rows) {
     TearDown();
     SetUp();
-    run(std::string("DELI = ,\nFORMAT ") + r.picture + "\nWRITE " + r.ref + ", " + r.ref + "\n");
+    run_text(std::string("DELI = ,\nFORMAT ") + r.picture + "\nWRITE " + r.ref + ", " + r.ref + "\n");
     EXPECT_EQ(report(), (std::vector<std::string>{r.written})) << r.picture << " " << r.ref;
   }
 }
@@ -374,7 +348,7 @@ TEST_F(TemplateWrite, UnavailableAndMissingValuesFillTheirRecords) {
   for (const Row& r : rows) {
     TearDown();
     SetUp();
-    EXPECT_EQ(run(std::string("DELI = ,\nFORMAT ") + r.picture + "\nWRITE " + r.ref + "\n"),
+    EXPECT_EQ(run_text(std::string("DELI = ,\nFORMAT ") + r.picture + "\nWRITE " + r.ref + "\n"),
               r.istat)
         << r.picture << " " << r.ref;
     std::vector<std::string> lines = report();
@@ -409,7 +383,7 @@ TEST_F(TemplateWrite, DelimiterAndEnclosureShapeTheLine) {
 // ---- the trace -------------------------------------------------------------------------------
 
 TEST_F(TemplateWrite, TraceShowsEachEntryBeforeTheLine) {
-  run("TRAC\n" + kNameFixedD + "WRITE FEED, FEED\n");
+  run_text("TRAC\n" + kNameFixedD + "WRITE FEED, FEED\n");
   const std::vector<std::string> expected = {
       "TRAC",
       "",
@@ -482,7 +456,7 @@ TEST_F(TemplateWrite, EachErrorWritesItsBoxAndIsCounted) {
   for (const Row& r : rows) {
     TearDown();
     SetUp();
-    EXPECT_EQ(run(r.text), 6) << r.what;
+    EXPECT_EQ(run_text(r.text), 6) << r.what;
     EXPECT_EQ(box_texts(console()), r.box) << r.what;
     const std::vector<std::string> rpt = report();
     const bool boxed = std::any_of(rpt.begin(), rpt.end(), [&](const std::string& l) {
@@ -495,7 +469,7 @@ TEST_F(TemplateWrite, EachErrorWritesItsBoxAndIsCounted) {
 // A list that cannot be read: its own box, then the WRITE's, one error
 // counted by WRITE; the names read before the fault are still written.
 TEST_F(TemplateWrite, ListErrorIsReportedWithTheLineOfTheWrite) {
-  const int64_t istat = run("FORMAT 0000.00 0000.00\nWRITE FEED.LB, 'FEED\n");
+  const int64_t istat = run_text("FORMAT 0000.00 0000.00\nWRITE FEED.LB, 'FEED\n");
   EXPECT_EQ(istat, 6);
   const std::vector<std::string> texts = box_texts(console());
   ASSERT_GE(texts.size(), 2u);
@@ -506,8 +480,48 @@ TEST_F(TemplateWrite, ListErrorIsReportedWithTheLineOfTheWrite) {
 
 // An ATTRIBUTE list that cannot be read counts each error of the read.
 TEST_F(TemplateWrite, AttributeListErrorsAreCounted) {
-  EXPECT_EQ(run("ATTRIBUTE = VAL, 'LB\nFORMAT 0000.00 0000.00\nWRITE FEED\n"), 6);
+  EXPECT_EQ(run_text("ATTRIBUTE = VAL, 'LB\nFORMAT 0000.00 0000.00\nWRITE FEED\n"), 6);
   EXPECT_EQ(report(), (std::vector<std::string>{"   12.25"}));
+}
+
+// ---- through the library's getter ------------------------------------------------------------
+
+// A host of one unit PLANT holding FEED (12.25, lower bound 0.5) and TEMP;
+// its layout holds values and lower bounds only.
+TEST_F(TemplateWrite, ValuesComeThroughTheLibrarysGetter) {
+  reports_test::FakeHost host;
+  const reports_test::FakeHostScope scope(host);
+  host.names = {"FEED", "TEMP"};
+  QORMDL.NMOD = QORMDL.NORD = 1;
+  std::memset(QORMDL.UNAME[0], ' ', sizeof QORMDL.UNAME[0]);
+  std::memcpy(QORMDL.UNAME[0], "PLANT", 5);
+  QORMDL.MDUNIT[0] = 1;
+  QORMDL.MDVOFF[0] = 0;
+  QORUTB.IVPTR[0] = 1;
+  QORUTB.IVPTR[1] = 3;
+  QORPTR = QORPTR_block{};
+  QORPTR.LXVAL = 1;
+  QORPTR.LXLB = 11;
+  host.rw[1] = 12.25;
+  host.rw[11] = 0.5;
+  qor::reports::reset_state();  // the library's getter
+
+  EXPECT_EQ(run_text("FORMAT CCCCCC 0000.00 0.000D+00 0000.00\n"
+                     "WRITE FEED, FEED, FEED.LB, FEED.UB\n"
+                     "FORMAT 0000.00\n"
+                     "WRITE NOPE\n"
+                     "WRITE FEED.IUC\n"),
+            7);
+  const Lines rpt = report();
+  // No upper bounds in the host's layout: dashes.
+  ASSERT_FALSE(rpt.empty());
+  EXPECT_EQ(rpt.front(), " FEED     12.25 5.000E-01 --------");
+  EXPECT_TRUE(holds(rpt, " ********"));
+  const Lines std_lines = console();
+  EXPECT_TRUE(contains(std_lines, box({"  Unrecognized variable \"NOPE.VAL\" specified",
+                                       "  on line     4 of file PLANT.fmt"})));
+  EXPECT_TRUE(contains(std_lines, box({"  Unrecognized attribute \"FEED.IUC\" specified",
+                                       "  on line     5 of file PLANT.fmt"})));
 }
 
 }  // namespace
