@@ -161,6 +161,10 @@ void include_command(RunState& run) {
   lv = Level{};
   ltrim(lv.name.view(), run.line.cview().sub(8, run.lend));
   const PathParts p = split(lv.name.cview());
+  // Messages name the file last opened: the parts of the including file
+  // stay when this one cannot be opened.
+  const FixedText<kNameLen> last_dir = run.tpdir;
+  const FixedText<kPartLen> last_part = run.tppart;
   run.tpdir = p.dir.cview();
   // The extension follows the last "." of the name part ("FMT" when none).
   FixedText<kPartLen> part(p.part.cview());
@@ -174,6 +178,8 @@ void include_command(RunState& run) {
   run.tppart = part.cview();
   lv.unit = open_on_new_unit(p.dir.cview().trimmed(), part.cview(), ext.cview(), kReadOnly);
   if (lv.unit != 0) return;
+  run.tpdir = last_dir;
+  run.tppart = last_part;
   run.count();
   file_box(lit("Opening"), lv.name.cview());
   end_of_file(run);
@@ -193,7 +199,7 @@ void open_command(RunState& run, bool append) {
   close_output(run);
   run.outname = p.part.cview();
 
-  // An empty specification names no file: a failed open.
+  // OPEN with nothing after it names no file: a failed open.
   int64_t unit = 0;
   if (p.part.cview().trimmed_len() > 0) {
     const CText dir = p.dir.cview().trimmed(), name = p.part.cview(), x = ext.cview();

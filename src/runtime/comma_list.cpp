@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "common/field_parse.h"
 #include "platform/ftext.h"
@@ -14,7 +15,6 @@ namespace qor::parse {
 
 namespace {
 
-constexpr int64_t kLineLen = 80;  // columns of a line of a keyword file
 
 ElementEnd element_end(CText line, int64_t from, int64_t lend) {
   const int64_t k = qindex(line.sub(from, lend), ",");
@@ -30,18 +30,21 @@ int64_t first_visible(CText line, int64_t from, int64_t lend) {
 // when the line ends the list.  EndOfFile when the file ended first.
 ListEnd next_line(ListCursor& list, int64_t& nerr, int64_t& start) {
   for (;;) {
-    FixedText<kLineLen> raw;
+    // A continuation line has the width of the line it continues.
+    const int64_t width = list.line.len();
+    std::string raw_text(static_cast<size_t>(width), ' ');
+    const Text raw(raw_text.data(), width);
     if (io::read_record(list.lun, raw) != 0) {
       ++nerr;
       end_of_file_box(list.nline);
       return ListEnd::EndOfFile;
     }
-    FixedText<kLineLen> trimmed;
+    std::string trimmed_text(static_cast<size_t>(width), ' ');
+    const Text trimmed(trimmed_text.data(), width);
     ltrim(trimmed, raw);
     upper(list.line, trimmed);
     ++list.nline;
     if (list.line.ch(1) == '!') continue;
-    const int64_t width = std::min(kLineLen, list.line.len());
     const int64_t bang = qindex(list.line.sub(1, width), "!");
     list.lend = bang > 0 ? bang - 1 : width;
     start = first_visible(list.line, 1, list.lend);

@@ -6,7 +6,8 @@
 // starts at the first visible character after a comma and ends before the
 // next comma outside apostrophes.  When nothing follows the last comma of a
 // line, the list continues on the next line of the unit that is not a
-// comment ("!" first) -- left-trimmed and upper-cased outside apostrophes,
+// comment ("!" first) -- read with the width of the caller's line (80
+// columns in a keyword file, 132 in a report template), left-trimmed and upper-cased outside apostrophes,
 // its end before a "!" outside apostrophes -- and an empty line ends it.  The
 // end of the file inside a continued list writes a box and ends the walk.
 #ifndef QOR_RUNTIME_COMMA_LIST_H

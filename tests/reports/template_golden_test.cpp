@@ -79,7 +79,7 @@ class TemplateReport : public reports_test::TemplateFixture {
   } saved_{};
 };
 
-TEST_F(TemplateReport, DISABLED_MainTemplateWithAnIncludeAndAnOutputFile) {
+TEST_F(TemplateReport, MainTemplateWithAnIncludeAndAnOutputFile) {
   file("PLANT.FMT", {"! demo", "TEXT 'Plant report'", "SKIP 1",
                      "FORMAT CCCCCC 0000.00 0.000D+00", "WRITE FEED, FEED, FEED.LB",
                      "INCLUDE SUB", "OPEN = out1", "DELI = ,", "ENCL = \"",
@@ -94,7 +94,7 @@ TEST_F(TemplateReport, DISABLED_MainTemplateWithAnIncludeAndAnOutputFile) {
   EXPECT_TRUE(pool_returned());
 }
 
-TEST_F(TemplateReport, DISABLED_MistakesAreBoxedAndCounted) {
+TEST_F(TemplateReport, MistakesAreBoxedAndCounted) {
   file("PLANT.FMT", {"TEXT start", "WRITE FEED", "FORMA x", "INCLUDE MISSING",
                      "FORMAT CCCCCC 0000.00", "WRITE NOSUCH, NOSUCH", "TEXT end"});
   // Counted: the WRITE before FORMAT, the missing include, the unknown
@@ -107,7 +107,7 @@ TEST_F(TemplateReport, DISABLED_MistakesAreBoxedAndCounted) {
   EXPECT_TRUE(contains(std_lines, box({"  Unrecognized command \"FORMA x\" specified",
                                        "  on line     3 of file PLANT.fmt"})));
   EXPECT_TRUE(contains(std_lines, box({"  Opening \"MISSING\" report format file."})));
-  EXPECT_TRUE(contains(std_lines, box({"  Unrecognized variable \"NOSUCH\" specified",
+  EXPECT_TRUE(contains(std_lines, box({"  Unrecognized variable \"NOSUCH.VAL\" specified",
                                        "  on line     6 of file PLANT.fmt"})));
   EXPECT_EQ(trimmed_records(kOut), std_lines);
   // The model report gets the two boxes of its channel and the lines.
@@ -117,15 +117,22 @@ TEST_F(TemplateReport, DISABLED_MistakesAreBoxedAndCounted) {
   EXPECT_EQ(rpt.back(), " end");
   EXPECT_TRUE(contains(rpt, box({"  Unrecognized command \"FORMA x\" specified",
                                  "  on line     3 of file PLANT.fmt"})));
-  EXPECT_TRUE(contains(rpt, box({"  Unrecognized variable \"NOSUCH\" specified",
+  EXPECT_TRUE(contains(rpt, box({"  Unrecognized variable \"NOSUCH.VAL\" specified",
                                  "  on line     6 of file PLANT.fmt"})));
   EXPECT_FALSE(contains(rpt, box({"  Opening \"MISSING\" report format file."})));
   // The unresolved reference fills its record with asterisks.
-  EXPECT_TRUE(std::find(rpt.begin(), rpt.end(), " NOSUCH  ********") != rpt.end());
+  EXPECT_TRUE(std::find(rpt.begin(), rpt.end(), " NOSUCH ********") != rpt.end());
   EXPECT_TRUE(pool_returned());
 }
 
-TEST_F(TemplateReport, DISABLED_HostileTemplateDoesNoDamage) {
+TEST_F(TemplateReport, ListContinuesOnALineWiderThanAKeywordFile) {
+  file("PLANT.FMT", {"FORMAT CCCCCC 0000.00 0.000D+00", "WRITE FEED,",
+                     std::string(85, ' ') + "FEED, FEED.LB", "TEXT after"});
+  EXPECT_EQ(run("PLANT"), 5);
+  EXPECT_EQ(records(kRpt), (Lines{" FEED     12.25 5.000E-01", " after"}));
+}
+
+TEST_F(TemplateReport, HostileTemplateDoesNoDamage) {
   file("qor.ini", {"Print Frequency = 1"});
   std::string picture = "FORMAT";
   std::string names = "WRITE ";
