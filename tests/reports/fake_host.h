@@ -54,6 +54,22 @@ inline void fake_iwinfo(int64_t* v, const int64_t* from, const int64_t*) noexcep
   *v = g_host->iw[*from];
 }
 
+// One unit `unit` holding the host's variables `names` in their order; the
+// layout holds values at RW 1.. and lower bounds at RW 11.., nothing else.
+inline void one_unit(FakeHost& host, const std::string& unit, std::vector<std::string> names) {
+  host.names = std::move(names);
+  QORMDL.NMOD = QORMDL.NORD = 1;
+  std::memset(QORMDL.UNAME[0], ' ', sizeof QORMDL.UNAME[0]);
+  std::memcpy(QORMDL.UNAME[0], unit.data(), std::min(unit.size(), sizeof QORMDL.UNAME[0]));
+  QORMDL.MDUNIT[0] = 1;
+  QORMDL.MDVOFF[0] = 0;
+  QORUTB.IVPTR[0] = 1;
+  QORUTB.IVPTR[1] = static_cast<int64_t>(host.names.size()) + 1;
+  QORPTR = QORPTR_block{};
+  QORPTR.LXVAL = 1;
+  QORPTR.LXLB = 11;
+}
+
 class FakeHostScope {
  public:
   explicit FakeHostScope(FakeHost& host)

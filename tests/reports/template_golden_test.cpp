@@ -35,7 +35,7 @@ class TemplateReport : public reports_test::TemplateFixture {
     saved_ = Saved{QORCAS, QORFVR};
     qor::clock::set_fixed_now(2024, 3, 5, 14, 3, 27, 0);
     scope_ = std::make_unique<reports_test::FakeHostScope>(host_);
-    one_unit();
+    feed_unit();
   }
   void TearDown() override {
     scope_.reset();
@@ -46,18 +46,8 @@ class TemplateReport : public reports_test::TemplateFixture {
 
   // The unit UNIT1 holding FEED, its value and lower bound in the host's
   // real workspace.
-  void one_unit() {
-    host_.names = {"FEED"};
-    QORMDL.NMOD = QORMDL.NORD = 1;
-    std::memset(QORMDL.UNAME[0], ' ', sizeof QORMDL.UNAME[0]);
-    std::memcpy(QORMDL.UNAME[0], "UNIT1", 5);
-    QORMDL.MDUNIT[0] = 1;
-    QORMDL.MDVOFF[0] = 0;
-    QORUTB.IVPTR[0] = 1;
-    QORUTB.IVPTR[1] = 2;
-    QORPTR = QORPTR_block{};
-    QORPTR.LXVAL = 1;
-    QORPTR.LXLB = 11;
+  void feed_unit() {
+    reports_test::one_unit(host_, "UNIT1", {"FEED"});
     QORPTR.LXUB = 21;
     QORFIX.NODOF = 0;
     QORSBD.NSLK = 0;

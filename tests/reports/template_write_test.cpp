@@ -491,17 +491,7 @@ TEST_F(TemplateWrite, AttributeListErrorsAreCounted) {
 TEST_F(TemplateWrite, ValuesComeThroughTheLibrarysGetter) {
   reports_test::FakeHost host;
   const reports_test::FakeHostScope scope(host);
-  host.names = {"FEED", "TEMP"};
-  QORMDL.NMOD = QORMDL.NORD = 1;
-  std::memset(QORMDL.UNAME[0], ' ', sizeof QORMDL.UNAME[0]);
-  std::memcpy(QORMDL.UNAME[0], "PLANT", 5);
-  QORMDL.MDUNIT[0] = 1;
-  QORMDL.MDVOFF[0] = 0;
-  QORUTB.IVPTR[0] = 1;
-  QORUTB.IVPTR[1] = 3;
-  QORPTR = QORPTR_block{};
-  QORPTR.LXVAL = 1;
-  QORPTR.LXLB = 11;
+  reports_test::one_unit(host, "PLANT", {"FEED", "TEMP"});
   host.rw[1] = 12.25;
   host.rw[11] = 0.5;
   qor::reports::reset_state();  // the library's getter
