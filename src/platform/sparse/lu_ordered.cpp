@@ -6,6 +6,9 @@
 // column with threshold partial pivoting, taking the matched row when it
 // passes.  A column whose candidates all lie at or below its zero
 // tolerance is deficient; the rows never pivoted are the deficient rows.
+// The transversal and the column sequence depend on the block's pattern
+// alone: the memo of the last factorisation's blocks (order_memo.h) gives
+// them back when the pattern comes again.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -13,6 +16,7 @@
 
 #include "platform/sparse/btf.h"
 #include "platform/sparse/lu_engine.h"
+#include "platform/sparse/order_memo.h"
 
 namespace qor::sparse {
 
@@ -32,6 +36,10 @@ class OrderedBlock {
   // The zero-free diagonal: column j matched to row mr_[j].  False when
   // the block is structurally singular.
   bool match_diagonal();
+  // The zero-free diagonal remembered for this pattern instead.
+  void take_matching(const std::vector<int64_t>& match);
+  BlockPattern pattern() const { return BlockPattern{nb_, rptr_.data(), rcol_.get()}; }
+  const int64_t* matching() const { return mr_.get(); }
   // The column sequence: minimum degree order of the block's pattern made
   // symmetric through the matching.
   std::vector<int64_t> column_order();
@@ -151,6 +159,17 @@ bool OrderedBlock::match_diagonal() {
     node_[mr_[j]] = j;
   }
   return true;
+}
+
+void OrderedBlock::take_matching(const std::vector<int64_t>& match) {
+  const int64_t nb = nb_;
+  wk_ = uninit_array<int64_t>(4 * nb);
+  mr_ = uninit_array<int64_t>(nb);
+  node_ = uninit_array<int64_t>(nb);
+  for (int64_t j = 0; j < nb; ++j) {
+    mr_[j] = match[j];
+    node_[mr_[j]] = j;
+  }
 }
 
 // Entry (r, j) links node(r) and j; the links are listed both ways, then
@@ -419,8 +438,19 @@ void OrderedBlock::append() {
 bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c, PivotSeq& out) {
   OrderedBlock blk(m, b0, b1, c, out);
   blk.split_by_rows_and_columns();
-  if (!blk.match_diagonal()) return false;
-  const std::vector<int64_t> order = blk.column_order();
+  const BlockPattern pat = blk.pattern();
+  const uint64_t hash = pat.hash();
+  std::vector<int64_t> order;
+  if (const BlockOrder* known = order_memo_find(pat, hash)) {
+    if (known->match.empty()) return false;
+    order = known->order;
+    blk.take_matching(known->match);
+  } else {
+    const bool matched = blk.match_diagonal();
+    if (matched) order = blk.column_order();
+    order_memo_store(pat, hash, matched ? blk.matching() : nullptr, order);
+    if (!matched) return false;
+  }
   blk.eliminate(order);
   blk.append();
   return true;
