@@ -36,8 +36,10 @@ class OrderedBlock {
   // The zero-free diagonal: column j matched to row mr_[j].  False when
   // the block is structurally singular.
   bool match_diagonal();
-  // The zero-free diagonal remembered for this pattern instead.
-  void take_matching(const std::vector<int64_t>& match);
+  // The zero-free diagonal given: column j matched to row match[j].
+  void take_matching(const int64_t* match);
+  // Work space of the depth-first search (match_diagonal makes it too).
+  void make_work() { wk_ = uninit_array<int64_t>(4 * nb_); }
   BlockPattern pattern() const { return BlockPattern{nb_, rptr_.data(), rcol_.get()}; }
   const int64_t* matching() const { return mr_.get(); }
   // The column sequence: minimum degree order of the block's pattern made
@@ -141,7 +143,7 @@ bool OrderedBlock::match_diagonal() {
   const int64_t nb = nb_;
   const auto colrow = uninit_array<int64_t>(nb), ip = uninit_array<int64_t>(nb),
              lenr = uninit_array<int64_t>(nb);
-  wk_ = uninit_array<int64_t>(4 * nb);
+  make_work();
   for (int64_t r = 0; r < nb; ++r) {
     ip[r] = rptr_[r] + 1;
     lenr[r] = rptr_[r + 1] - rptr_[r];
@@ -152,20 +154,15 @@ bool OrderedBlock::match_diagonal() {
       Vec<int64_t>(wk_.get() + nb), Vec<int64_t>(wk_.get() + 2 * nb),
       Vec<int64_t>(wk_.get() + 3 * nb));
   if (matched < nb) return false;
-  mr_ = uninit_array<int64_t>(nb);
-  node_ = uninit_array<int64_t>(nb);  // every row has a matched column
-  for (int64_t j = 0; j < nb; ++j) {
-    mr_[j] = colrow[j] - 1;
-    node_[mr_[j]] = j;
-  }
+  for (int64_t j = 0; j < nb; ++j) --colrow[j];
+  take_matching(colrow.get());
   return true;
 }
 
-void OrderedBlock::take_matching(const std::vector<int64_t>& match) {
+void OrderedBlock::take_matching(const int64_t* match) {
   const int64_t nb = nb_;
-  wk_ = uninit_array<int64_t>(4 * nb);
   mr_ = uninit_array<int64_t>(nb);
-  node_ = uninit_array<int64_t>(nb);
+  node_ = uninit_array<int64_t>(nb);  // every row has a matched column
   for (int64_t j = 0; j < nb; ++j) {
     mr_[j] = match[j];
     node_[mr_[j]] = j;
@@ -444,7 +441,8 @@ bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c
   if (const BlockOrder* known = order_memo_find(pat, hash)) {
     if (known->match.empty()) return false;
     order = known->order;
-    blk.take_matching(known->match);
+    blk.make_work();
+    blk.take_matching(known->match.data());
   } else {
     const bool matched = blk.match_diagonal();
     if (matched) order = blk.column_order();
