@@ -1,7 +1,8 @@
 // Sparse LU benchmark: the library's MA48ADI/BDI/CDI against KLU on
 // generated plant-like matrices of 10^3 to 2*10^5 rows.  For each matrix:
 // analyse+factorise, fast refactorisation with new values in the same
-// pattern, one plain and one transposed solve, and the fill (entries of L
+// pattern, one plain and one transposed solve, the normal factorisation
+// with the analysis kept (new values, pivots chosen again), and the fill (entries of L
 // and U, diagonal once, blocks off the diagonal not counted).  After the
 // Google Benchmark runs a table with the ratios ours/KLU is printed, the
 // residuals of both codes and a legend under it.  The second value set
@@ -218,6 +219,12 @@ struct Klu {
     set(v);
     klu_l_refactor(ap.data(), ai.data(), ax.data(), sym, num, &common);
   }
+  // A new numeric factorisation on the kept symbolic analysis.
+  void refactor_normal(const std::vector<double>& v) {
+    if (num) klu_l_free_numeric(&num, &common);
+    set(v);
+    num = klu_l_factor(ap.data(), ai.data(), ax.data(), sym, &common);
+  }
   void solve(std::vector<double>& x, bool trans) {
     if (trans)
       klu_l_tsolve(sym, num, n, 1, x.data(), &common);
@@ -273,9 +280,12 @@ void bench_ours(benchmark::State& st, const Matrix* m, int phase) {
         o.factor((flip ^= 1) ? m->val2 : m->val, 2);
         if (o.last_job != 2) st.SkipWithError("fast path gave way");
         break;
-      default:
+      case 2:
         o.solve(b, x, false);
         o.solve(x, b, true);
+        break;
+      default:
+        o.factor((flip ^= 1) ? m->val2 : m->val, 1);
         break;
     }
     benchmark::ClobberMemory();
@@ -301,10 +311,11 @@ void bench_klu(benchmark::State& st, const Matrix* m, int phase) {
     switch (phase) {
       case 0: k.factor(m->val); break;
       case 1: k.refactor((flip ^= 1) ? m->val2 : m->val); break;
-      default:
+      case 2:
         k.solve(x, false);
         k.solve(x, true);
         break;
+      default: k.refactor_normal((flip ^= 1) ? m->val2 : m->val); break;
     }
     benchmark::ClobberMemory();
   }
@@ -330,7 +341,8 @@ class Collect : public benchmark::ConsoleReporter {
   }
 };
 
-const char* const kPhase[] = {"factor", "refactor", "solve"};
+const char* const kPhase[] = {"factor", "refactor", "solve", "renormal"};
+constexpr int kPhases = 4;
 
 // Whether the runs are coloured: --benchmark_color as Google Benchmark reads
 // it (auto, the default: only on a terminal).
@@ -358,13 +370,15 @@ std::string sci(double v) {
 }
 
 void print_table(const std::vector<Matrix>& list, const Collect& rep) {
-  std::printf("\n%-18s %7s | %9s %9s %6s | %9s %9s %6s | %9s %9s %6s | %9s %9s %6s | %9s %9s\n",
-              "matrix", "n", "fact ms", "klu", "ratio", "refac ms", "klu", "ratio", "solve ms",
-              "klu", "ratio", "fill", "klu", "ratio", "resid", "klu");
+  std::printf(
+      "\n%-18s %7s | %9s %9s %6s | %9s %9s %6s | %9s %9s %6s | %9s %9s %6s | %9s %9s %6s | %9s "
+      "%9s\n",
+      "matrix", "n", "fact ms", "klu", "ratio", "refac ms", "klu", "ratio", "solve ms", "klu",
+      "ratio", "renorm ms", "klu", "ratio", "fill", "klu", "ratio", "resid", "klu");
   for (const auto& m : list) {
     if (!fills.count(m.name)) continue;  // filtered out
     std::printf("%-18s %7ld |", m.name.c_str(), static_cast<long>(m.n));
-    for (int ph = 0; ph < 3; ++ph) {
+    for (int ph = 0; ph < kPhases; ++ph) {
       std::string base = m.name + "/" + kPhase[ph] + "/";
       auto o = rep.seconds.find(base + "ours"), k = rep.seconds.find(base + "klu");
       if (o == rep.seconds.end() || k == rep.seconds.end()) {
@@ -386,7 +400,9 @@ void print_legend(const double load[3], int cores) {
       "\n"
       "ratio  ours / KLU: below 1 ours is faster (or, for the fill, sparser).\n"
       "fact   analyse + factorise; refac: fast refactorisation, same pattern, new values;\n"
-      "       solve: one plain plus one transposed solve.  Times in ms per call.\n"
+      "       solve: one plain plus one transposed solve; renorm: normal factorisation\n"
+      "       with the analysis kept, new values (KLU: klu_l_factor on its symbolic\n"
+      "       analysis).  Times in ms per call.\n"
       "fill   entries of L and U (diagonal once, blocks off the diagonal not counted).\n"
       "resid  max |b - A x| / max |x| of one solve after the factorisation.\n"
       "Each time is one run per case (as many calls as fill --benchmark_min_time, no\n"
@@ -419,7 +435,7 @@ int main(int argc, char** argv) {
   list.push_back(random_sparse(100000, 1.0));
   list.push_back(random_sparse(200000, 1.0));
   for (const auto& m : list)
-    for (int ph = 0; ph < 3; ++ph) {
+    for (int ph = 0; ph < kPhases; ++ph) {
       benchmark::RegisterBenchmark((m.name + "/" + kPhase[ph] + "/ours").c_str(), bench_ours, &m, ph)
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark((m.name + "/" + kPhase[ph] + "/klu").c_str(), bench_klu, &m, ph)

@@ -3,7 +3,9 @@
 // turn.  The entry returns INFO(1) = -5 with one line on unit 20; KEEP is
 // left holding no analysis (after the analysis) or the analysis without
 // factors (after the factorisation); and the next call, unarmed, gives
-// exactly what a run that never failed gives.
+// exactly what a run that never failed gives.  The one allocation that may
+// fail without failing the call is the memo's of a block order: the call
+// then gives the same factors.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -132,6 +134,14 @@ void fail_each_allocation(const Lu& start, int64_t job, const std::vector<double
     const Armed armed = run_armed(k, [&] { status = lu.factor(job); });
     if (!armed.fired) break;
     const std::string where = name + ", allocation " + std::to_string(k);
+    if (status == 0 && qor::sparse::sparse_state().orders.blocks.empty()) {
+      // The memo of the block orders found no memory: it stored nothing,
+      // and the factorisation went on to the factors it always gives.
+      EXPECT_EQ(armed.unit20, "") << where;
+      EXPECT_EQ(lu.job, 1) << where;
+      expect_same(outcome(lu, status, b), want, where);
+      continue;
+    }
     EXPECT_EQ(status, kOutOfMemory) << where;
     EXPECT_EQ(armed.unit20, "MA48BDI: out of memory\n") << where;
     lu.solve(b, false);

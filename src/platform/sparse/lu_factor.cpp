@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/sparse/lu_engine.h"
+#include "platform/sparse/order_memo.h"
 
 namespace qor::sparse {
 
@@ -596,6 +597,7 @@ void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuF
   PivotSeq& seq = f.seq;
   seq = PivotSeq{};
   std::unique_ptr<Markowitz> mk;  // made for the first block that needs it
+  const OrderMemoScope memo;      // the ordered engine's blocks of this factorisation
   std::vector<int64_t>&rfinal = f.rfinal, &cfinal = f.cfinal, &pivpos = f.pivpos;
   rfinal.assign(n, 0);
   cfinal.assign(n, 0);

@@ -71,9 +71,6 @@ FactorPattern factor_pattern(int64_t n, int64_t ne, int64_t lnz, int64_t unz, in
   return f;
 }
 
-namespace {
-
-// Hash of words from..to of v in four lanes (by position mod 4), joined.
 uint64_t lanes_hash(Vec<const int64_t> v, int64_t from, int64_t to, uint64_t seed) {
   uint64_t h[4] = {seed, seed ^ 0x89ABCDEULL, seed ^ 0x13579BDULL, seed ^ 0x2468ACEULL};
   int64_t e = from;
@@ -82,8 +79,6 @@ uint64_t lanes_hash(Vec<const int64_t> v, int64_t from, int64_t to, uint64_t see
   for (; e <= to; ++e) h[0] = mix(h[0], static_cast<uint64_t>(v(e)));
   return mix(mix(mix(mix(h[0], h[1]), h[2]), h[3]), static_cast<uint64_t>(to - from + 1));
 }
-
-}  // namespace
 
 uint64_t keep_checksum(const CKeepView& k) {
   uint64_t h = 0x51524C55ULL;

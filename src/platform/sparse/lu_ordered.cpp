@@ -6,6 +6,9 @@
 // column with threshold partial pivoting, taking the matched row when it
 // passes.  A column whose candidates all lie at or below its zero
 // tolerance is deficient; the rows never pivoted are the deficient rows.
+// The transversal and the column sequence depend on the block's pattern
+// alone: the memo of the last factorisation's blocks (order_memo.h) gives
+// them back when the pattern comes again.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -13,6 +16,7 @@
 
 #include "platform/sparse/btf.h"
 #include "platform/sparse/lu_engine.h"
+#include "platform/sparse/order_memo.h"
 
 namespace qor::sparse {
 
@@ -32,6 +36,12 @@ class OrderedBlock {
   // The zero-free diagonal: column j matched to row mr_[j].  False when
   // the block is structurally singular.
   bool match_diagonal();
+  // The zero-free diagonal given: column j matched to row match[j].
+  void take_matching(const int64_t* match);
+  // Work space of the depth-first search (match_diagonal makes it too).
+  void make_work() { wk_ = uninit_array<int64_t>(4 * nb_); }
+  BlockPattern pattern() const { return BlockPattern{nb_, rptr_.data(), rcol_.get()}; }
+  const int64_t* matching() const { return mr_.get(); }
   // The column sequence: minimum degree order of the block's pattern made
   // symmetric through the matching.
   std::vector<int64_t> column_order();
@@ -133,7 +143,7 @@ bool OrderedBlock::match_diagonal() {
   const int64_t nb = nb_;
   const auto colrow = uninit_array<int64_t>(nb), ip = uninit_array<int64_t>(nb),
              lenr = uninit_array<int64_t>(nb);
-  wk_ = uninit_array<int64_t>(4 * nb);
+  make_work();
   for (int64_t r = 0; r < nb; ++r) {
     ip[r] = rptr_[r] + 1;
     lenr[r] = rptr_[r + 1] - rptr_[r];
@@ -144,13 +154,19 @@ bool OrderedBlock::match_diagonal() {
       Vec<int64_t>(wk_.get() + nb), Vec<int64_t>(wk_.get() + 2 * nb),
       Vec<int64_t>(wk_.get() + 3 * nb));
   if (matched < nb) return false;
+  for (int64_t j = 0; j < nb; ++j) --colrow[j];
+  take_matching(colrow.get());
+  return true;
+}
+
+void OrderedBlock::take_matching(const int64_t* match) {
+  const int64_t nb = nb_;
   mr_ = uninit_array<int64_t>(nb);
   node_ = uninit_array<int64_t>(nb);  // every row has a matched column
   for (int64_t j = 0; j < nb; ++j) {
-    mr_[j] = colrow[j] - 1;
+    mr_[j] = match[j];
     node_[mr_[j]] = j;
   }
-  return true;
 }
 
 // Entry (r, j) links node(r) and j; the links are listed both ways, then
@@ -419,8 +435,20 @@ void OrderedBlock::append() {
 bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c, PivotSeq& out) {
   OrderedBlock blk(m, b0, b1, c, out);
   blk.split_by_rows_and_columns();
-  if (!blk.match_diagonal()) return false;
-  const std::vector<int64_t> order = blk.column_order();
+  const BlockPattern pat = blk.pattern();
+  const uint64_t hash = pat.hash();
+  std::vector<int64_t> order;
+  if (const BlockOrder* known = order_memo_find(pat, hash)) {
+    if (known->match.empty()) return false;
+    order = known->order;
+    blk.make_work();
+    blk.take_matching(known->match.data());
+  } else {
+    const bool matched = blk.match_diagonal();
+    if (matched) order = blk.column_order();
+    order_memo_store(pat, hash, matched ? blk.matching() : nullptr, order);
+    if (!matched) return false;
+  }
   blk.eliminate(order);
   blk.append();
   return true;

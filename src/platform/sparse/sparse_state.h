@@ -1,8 +1,9 @@
 // What the sparse LU keeps in the platform state between calls: nothing its
 // results depend on, only what saves time.  The memo of the KEEP words the
-// quick check last passed (keep_memo.h), and the work arrays of the fast
-// factorisation, grown to the largest order met and given back by the
-// platform's reset.
+// quick check last passed (keep_memo.h), the memo of the ordered engine's
+// block orders (order_memo.h), and the work arrays of the fast
+// factorisation, grown to the largest order met.  The platform's reset
+// gives all of it back.
 #ifndef QOR_PLATFORM_SPARSE_SPARSE_STATE_H
 #define QOR_PLATFORM_SPARSE_SPARSE_STATE_H
 
@@ -15,6 +16,25 @@ struct KeepMemo {
   std::vector<int64_t> words;  // KEEP(1..used) of the KEEP last passed; empty: none
 };
 
+// The transversal and the column sequence the ordered engine computed for
+// one block, with the block's pattern they were computed from (by rows, as
+// the engine splits it: local rows, 1-based local columns, dropped entries
+// left out).
+struct BlockOrder {
+  uint64_t hash = 0;
+  std::vector<int64_t> rptr, rcol;
+  std::vector<int64_t> match;  // row matched to each column; empty: structurally singular
+  std::vector<int64_t> order;  // the column sequence
+  bool used = false;           // taken or made by the factorisation under way
+};
+
+// The block orders of the last normal factorisation, and how many blocks
+// took theirs from here instead of computing it (a count for tests).
+struct OrderMemo {
+  std::vector<BlockOrder> blocks;
+  int64_t reused = 0;
+};
+
 // Work arrays of the fast factorisation, by position: the row being
 // replayed (values, and the pattern mark), and for the entry slots the
 // inverse column permutation and the columns' zero tolerances.
@@ -25,6 +45,7 @@ struct FastScratch {
 
 struct SparseState {
   KeepMemo memo;
+  OrderMemo orders;
   FastScratch fast;
 };
 

@@ -1,0 +1,65 @@
+// The memo of the ordered engine's block orders (order_memo.h), kept in the
+// platform state with the blocks of the last normal factorisation.
+#include "platform/sparse/order_memo.h"
+
+#include <algorithm>
+#include <new>
+
+#include "platform/sparse/lu_keep.h"
+
+namespace qor::sparse {
+
+uint64_t BlockPattern::hash() const {
+  const uint64_t h = lanes_hash(Vec<const int64_t>(rptr), 1, nb + 1, 0x0B10C0DEULL);
+  return lanes_hash(Vec<const int64_t>(rcol), 1, rptr[nb], h);
+}
+
+namespace {
+
+bool same_pattern(const BlockOrder& b, const BlockPattern& p, uint64_t hash) {
+  return b.hash == hash && static_cast<int64_t>(b.rptr.size()) == p.nb + 1 &&
+         std::equal(b.rptr.begin(), b.rptr.end(), p.rptr) &&
+         std::equal(b.rcol.begin(), b.rcol.end(), p.rcol);
+}
+
+}  // namespace
+
+OrderMemoScope::OrderMemoScope() noexcept {
+  for (BlockOrder& b : sparse_state().orders.blocks) b.used = false;
+}
+
+OrderMemoScope::~OrderMemoScope() {
+  std::erase_if(sparse_state().orders.blocks, [](const BlockOrder& b) { return !b.used; });
+}
+
+const BlockOrder* order_memo_find(const BlockPattern& p, uint64_t hash) noexcept {
+  OrderMemo& memo = sparse_state().orders;
+  for (BlockOrder& b : memo.blocks)
+    if (same_pattern(b, p, hash)) {
+      b.used = true;
+      ++memo.reused;
+      return &b;
+    }
+  return nullptr;
+}
+
+void order_memo_store(const BlockPattern& p, uint64_t hash, const int64_t* match,
+                      const std::vector<int64_t>& order) noexcept {
+  std::vector<BlockOrder>& blocks = sparse_state().orders.blocks;
+  try {
+    BlockOrder b;
+    b.hash = hash;
+    b.rptr.assign(p.rptr, p.rptr + p.nb + 1);
+    b.rcol.assign(p.rcol, p.rcol + p.rptr[p.nb]);
+    if (match) {
+      b.match.assign(match, match + p.nb);
+      b.order = order;
+    }
+    b.used = true;
+    blocks.push_back(std::move(b));
+  } catch (const std::bad_alloc&) {
+    // Only time is lost: the block is computed afresh next time.
+  }
+}
+
+}  // namespace qor::sparse

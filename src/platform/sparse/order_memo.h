@@ -1,0 +1,51 @@
+// The memo of the ordered engine's pattern work: the maximum transversal
+// and the minimum degree column sequence of each large block, kept for the
+// blocks of the last normal factorisation (sparse_state.h).  Between the
+// refactorisations of an unchanged analysis only the values move, so a
+// block whose pattern equals a remembered one, entry for entry, takes its
+// order from here; any other block computes afresh.  The order is a
+// function of the pattern alone, so the factors are the same either way.
+// The memo only saves time: when it cannot get memory it stores nothing.
+#ifndef QOR_PLATFORM_SPARSE_ORDER_MEMO_H
+#define QOR_PLATFORM_SPARSE_ORDER_MEMO_H
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/sparse/sparse_state.h"
+
+namespace qor::sparse {
+
+// The pattern of one block as the ordered engine splits it by rows: nb
+// rows, row r's 1-based local columns rcol[rptr[r]..rptr[r+1]).
+struct BlockPattern {
+  int64_t nb = 0;
+  const int64_t* rptr = nullptr;
+  const int64_t* rcol = nullptr;
+  uint64_t hash() const;
+};
+
+// One normal factorisation's use of the memo: on entry every remembered
+// block is marked unused; on the way out (whichever) the blocks it neither
+// took nor made are forgotten, so the memo holds the last factorisation's.
+class OrderMemoScope {
+ public:
+  OrderMemoScope() noexcept;
+  ~OrderMemoScope();
+  OrderMemoScope(const OrderMemoScope&) = delete;
+  OrderMemoScope& operator=(const OrderMemoScope&) = delete;
+};
+
+// The remembered order of a block with exactly this pattern (the hash only
+// picks the candidates), marked used and counted as a reuse; null when
+// there is none.  Valid until the next store.
+const BlockOrder* order_memo_find(const BlockPattern& p, uint64_t hash) noexcept;
+// Remembers what was computed for the pattern: the row matched to each
+// column (0-based; null when the block is structurally singular) and the
+// column sequence.  Stores nothing when memory is short.
+void order_memo_store(const BlockPattern& p, uint64_t hash, const int64_t* match,
+                      const std::vector<int64_t>& order) noexcept;
+
+}  // namespace qor::sparse
+
+#endif
