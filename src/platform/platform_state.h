@@ -2,8 +2,8 @@
 // table of the numbered-unit run time and the line buffer of its formatted
 // reads, the work pool behind QANT_PLEX, the history capture, the interrupt
 // sources, the unit-of-measure table, the controls of the dependency
-// analysis and the sparse LU's memo of the KEEP words last checked and
-// its work arrays.  The services that use it are units.cpp, zvk_malloc.cpp,
+// analysis and the sparse LU's memo of the KEEP words last checked, its
+// memo of the block orders and its work arrays.  The services that use it are units.cpp, zvk_malloc.cpp,
 // zvkhis_write.cpp, zvksignal_ctrlc_pressed_f.cpp,
 // zvkuom_inq_info_4a4.cpp and zvanalyzeqn_rows_cols.cpp.
 //
@@ -143,7 +143,7 @@ struct PlatformState {
   host::Interrupts interrupts;
   host::UomTable uom;
   host::AnalysisControls analysis;
-  sparse::SparseState sparse;  // the sparse LU's memo of KEEP and its fast-path work arrays
+  sparse::SparseState sparse;  // the sparse LU's memos (KEEP, block orders) and work arrays
 };
 
 PlatformState& state() noexcept;
@@ -152,8 +152,8 @@ PlatformState& state() noexcept;
 // opened closed (the standard units on their streams), the line buffer, the
 // pool (QANT_PLEX empty) and the unit-of-measure table freed, no history
 // capture, no interrupt pending or scripted and our handler removed, the
-// analysis controls at their defaults, the sparse LU's memo of KEEP
-// and work arrays freed.
+// analysis controls at their defaults, the sparse LU's memos and work
+// arrays freed.
 void reset_state() noexcept;
 
 }  // namespace qor::platform
