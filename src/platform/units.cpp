@@ -387,6 +387,11 @@ int close(int64_t unit, bool remove) noexcept {
 
 bool is_open(int64_t unit) noexcept { return find(unit) != nullptr; }
 
+bool is_regular(int64_t unit) noexcept {
+  const Conn* c = find(unit);
+  return c != nullptr && c->regular;
+}
+
 bool library_file(std::string_view name) {
   const std::string m = map_path(name);
   if (m.empty()) return false;

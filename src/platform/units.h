@@ -80,6 +80,9 @@ int open(int64_t unit, const OpenSpec& spec) noexcept;
 int close(int64_t unit, bool remove = false) noexcept;
 
 bool is_open(int64_t unit) noexcept;
+// Whether the unit is connected to a regular file (not a stream, a device,
+// a pipe or a scratch file the system gave no name).
+bool is_regular(int64_t unit) noexcept;
 // Whether the named file exists (a directory does not count).  The name is
 // mapped first, which takes memory: std::bad_alloc reaches the caller, who
 // cannot tell "no" from "could not look".

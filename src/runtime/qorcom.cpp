@@ -7,7 +7,9 @@
 // and the file deleted at the close.  Only a file that was opened is read and
 // deleted: a qor.msg that cannot be opened (a directory, a file this process
 // may not read, a file another unit holds) is left as it is and no command
-// acts, so the delete can never reach a file that MCD held before.  A line
+// acts, so the delete can never reach a file that MCD held before.  So is a
+// qor.msg that is not a regular file (a named pipe would hold the end of
+// every iteration until someone writes to it).  A line
 // that holds no command, an empty file or a failed read delete the file all
 // the same.  Several commands need several files, one after another.
 #include <cstdint>
@@ -65,7 +67,10 @@ bool open_message_file(int64_t unit, CText name) {
   const CText status = lit("OLD"), action = lit("WRITE");
   OPNFIL(&unit, name.data(), &lfn, status.data(), &formatted, action.data(), &ierr, name.len(),
          status.len(), action.len());
-  return ierr == 0;
+  if (ierr != 0) return false;
+  if (qor::io::is_regular(unit)) return true;
+  qor::io::close(unit);
+  return false;
 }
 
 void apply(Command c, int64_t* info) {

@@ -147,6 +147,14 @@ TEST_F(Qorcom, AQorMsgThatCannotBeOpenedIsNotDeletedNorIsTheFileMcdHeld) {
   EXPECT_TRUE(fs::exists(victim));
 }
 
+TEST_F(Qorcom, ANamedPipeIsLeftAloneWithoutWaitingForAWriter) {
+  ASSERT_EQ(::mkfifo(message_file().c_str(), 0600), 0);
+  EXPECT_EQ(qorcom(), 0);
+  EXPECT_EQ(now(), kBefore);
+  EXPECT_TRUE(fs::is_fifo(message_file()));
+  EXPECT_FALSE(qor::io::is_open(QORUNT.MCD));
+}
+
 TEST_F(Qorcom, AQorMsgThatMayNotBeReadIsLeftAlone) {
   // Run by an unprivileged user (root reads any file), in a child: the file
   // may be written but not read, in a directory the child may write.
