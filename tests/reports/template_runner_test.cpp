@@ -14,6 +14,7 @@
 #include "platform/units.h"
 #include "qor/blocks.h"
 #include "qor/reports.h"
+#include "qor/symbols.h"
 #include "reports/reports_state.h"
 #include "reports/template_fixture.h"
 #include "support/armed_call.h"
@@ -327,6 +328,33 @@ TEST_F(TemplateRun, ReadErrorEndsThatFileCounted) {
   EXPECT_EQ(report_of({"TEXT a", "INCLUDE BAD", "TEXT b"}, &stage), (Lines{" a", " b"}));
   EXPECT_EQ(stage, 6);
   EXPECT_TRUE(contains(trimmed_records(kStd), box({"  Reading \"BAD\" report format file."})));
+  EXPECT_TRUE(pool_returned());
+}
+
+TEST_F(TemplateRun, EmptyPoolIsAFailedOpen) {
+  file("SUB.FMT", {"TEXT sub"});
+  file("PLANT.FMT", {"TEXT main", "INCLUDE SUB", "TEXT back"});
+  // Every scratch unit but one in use: the report format file takes the
+  // last, and the include finds none.
+  std::vector<int64_t> taken;
+  for (int k = 0; k < 8; ++k) {
+    int64_t u = 0;
+    QORLUN("G", &u, 1);
+    ASSERT_NE(u, 0);
+    taken.push_back(u);
+  }
+  EXPECT_EQ(run("PLANT"), 6);
+  EXPECT_EQ(records(kRpt), (Lines{" main", " back"}));
+  EXPECT_TRUE(holds(trimmed_records(kStd), "       Opening \"SUB\" report format file."));
+  // None at all: the run ends at once, counted.
+  int64_t last = 0;
+  QORLUN("G", &last, 1);
+  ASSERT_NE(last, 0);
+  EXPECT_EQ(run("PLANT"), 6);
+  EXPECT_EQ(records(kRpt), (Lines{" main", " back"}));
+  EXPECT_TRUE(holds(trimmed_records(kStd), "       Opening \"PLANT\" report format file."));
+  taken.push_back(last);
+  for (int64_t u : taken) QORLUN("F", &u, 1);
   EXPECT_TRUE(pool_returned());
 }
 
