@@ -36,30 +36,27 @@ void file_box(CText verb, CText name) {
   b.send("STD,OUT");
 }
 
-// A directory and a name part split as QOR_EXTRACT splits a path.
+// A path, its user symbols replaced, split as QOR_EXTRACT splits it: the
+// directory (delimiter included) and the rest; neither is cut.
 struct PathParts {
-  FixedText<kNameLen> dir;
-  FixedText<kNameLen> part;
+  std::string dir;
+  std::string part;
 };
 PathParts split(CText path) {
-  PathParts p;
-  FixedText<kNameLen> work(path);
-  int64_t ierr = 0;
-  QOR_EXTRACT(work.c, p.dir.c, p.part.c, &ierr, work.size(), p.dir.size(), p.part.size());
-  return p;
+  const PathSplit s = split_path(path);
+  const CText t(s.text);
+  const int64_t ipos = s.state == PathSplit::State::Directory ? s.ipos : 0;
+  return {t.sub(1, ipos).str(), t.from(ipos + 1).str()};
 }
 
+// Whether the last component of `file` is `base` (lower case), in any case.
 bool has_name(CText file, CText base) {
-  const std::string f = file.trimmed().str();
+  const std::string f = file.str();
   const size_t slash = f.find_last_of("/\\");
-  const std::string last = slash == std::string::npos ? f : f.substr(slash + 1);
-  if (last.size() != static_cast<size_t>(base.len())) return false;
-  for (size_t i = 0; i < last.size(); ++i) {
-    char c = last[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != base.data()[i]) return false;
-  }
-  return true;
+  const int64_t from = slash == std::string::npos ? 1 : static_cast<int64_t>(slash) + 2;
+  FixedText<kNameLen> last;
+  lower(last.view(), CText(f).from(from));
+  return text_eq(last.cview(), base);
 }
 
 // Open `dir` + `name` + "." + `ext` on a new pool unit with the options
@@ -119,12 +116,10 @@ bool open_report_format(RunState& run, CText name) {
   Level& lv = run.levels[0];
   ltrim(lv.name.view(), name);
   // The lookup uses the whole path; only the name part is cut to 16.
-  const PathSplit path = split_path(name);
-  const CText text(path.text);
-  const int64_t ipos = path.state == PathSplit::State::Directory ? path.ipos : 0;
-  const std::string dir = text.sub(1, ipos).str();
+  const PathParts p = split(name);
+  const std::string& dir = p.dir;
   run.tpdir = CText(dir);
-  run.tppart = text.from(ipos + 1).trimmed();
+  run.tppart = CText(p.part).trimmed();
   const FixedText<kPartLen> part = run.tppart;
   const CText ext = lit("FMT");
 
@@ -165,18 +160,18 @@ void include_command(RunState& run) {
   // stay when this one cannot be opened.
   const FixedText<kNameLen> last_dir = run.tpdir;
   const FixedText<kPartLen> last_part = run.tppart;
-  run.tpdir = p.dir.cview();
+  run.tpdir = CText(p.dir);
   // The extension follows the last "." of the name part ("FMT" when none).
-  FixedText<kPartLen> part(p.part.cview());
+  FixedText<kPartLen> part{CText(p.part)};
   FixedText<kPartLen> ext(lit("FMT"));
   const int64_t dot = QOR_LINDEX(part.c, ".", part.size(), 1);
   if (dot > 0) {
-    const CText after = p.part.cview().sub(dot + 1, dot + kPartLen).trimmed();
+    const CText after = CText(p.part).sub(dot + 1, dot + kPartLen).trimmed();
     if (after.len() > 0) ext = after;
     part.view().from(dot).blank();
   }
   run.tppart = part.cview();
-  lv.unit = open_on_new_unit(p.dir.cview().trimmed(), part.cview(), ext.cview(), kReadOnly);
+  lv.unit = open_on_new_unit(CText(p.dir).trimmed(), part.cview(), ext.cview(), kReadOnly);
   if (lv.unit != 0) return;
   run.tpdir = last_dir;
   run.tppart = last_part;
@@ -197,12 +192,12 @@ void open_command(RunState& run, bool append) {
   if (idot > 0 && idot < run.lend) ltrim(ext.view(), line.sub(idot + 1, run.lend));
   const PathParts p = split(spec.cview());
   close_output(run);
-  run.outname = p.part.cview();
+  run.outname = CText(p.part);
 
   // OPEN with nothing after it names no file: a failed open.
   int64_t unit = 0;
-  if (p.part.cview().trimmed_len() > 0) {
-    const CText dir = p.dir.cview().trimmed(), name = p.part.cview(), x = ext.cview();
+  if (CText(p.part).trimmed_len() > 0) {
+    const CText dir = CText(p.dir).trimmed(), name = CText(p.part), x = ext.cview();
     CText opts = lit("STATUS=NEW");
     bool asked = true;
     if (append) {
