@@ -34,6 +34,7 @@ struct OPTCNV_block {
   double ACCRES;  // Residual Convergence Tolerance
   double ACCOBJ;  // Objective Convergence Tolerance
   double RADIUS;  // Trust Region Radius
+  int64_t ISOLCK; // Solution Check: 1 convergence also needs feasibility and stationarity
 };
 extern "C" OPTCNV_block OPTCNV;
 

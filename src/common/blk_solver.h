@@ -69,13 +69,16 @@ struct QORQPZ_block {
 };
 extern "C" QORQPZ_block QORQPZ;
 
-// Residual measure, evaluation counters and the carried active count;
+// Residual measure, evaluation counters, the carried active count and the
+// feasibility and stationarity of the last tested point;
 // members added with the routines that own them.
 struct QORCTR_block {
   double RESM;     // residual measure of the last convergence test
   int64_t NFEVAL;  // residual-only requests
   int64_t NJEVAL;  // Jacobian requests
   int64_t NACTP;   // active constraints carried to the next iteration
+  double FEASM;    // feasibility of the point of the last convergence test
+  double STATM;    // its stationarity (0 without degrees of freedom)
 };
 extern "C" QORCTR_block QORCTR;
 

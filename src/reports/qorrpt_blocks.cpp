@@ -206,6 +206,13 @@ void change_table(const ReportCall& c) {
   r.send();
 }
 
+// The feasibility and stationarity of the point that the convergence test
+// measured, next to its two measures.
+void solution_measures(ReportLines& r) {
+  r.fmt().x(1).a("Feasibility convergence function        => ").d(QORCTR.FEASM, 12, 5, 1);
+  r.fmt().x(1).a("Stationarity convergence function       => ").d(QORCTR.STATM, 12, 5, 1);
+}
+
 CText status_word(int64_t iter, int64_t itbest, int64_t info) {
   CText word = lit("    Normal");
   if (iter != itbest) word = lit("   Warning");
@@ -233,6 +240,7 @@ void iteration_status(const ReportCall& c) {
   for (const auto& k : counts) r.fmt().x(1).a(k.label).x(2).i(k.value, 10);
   r.fmt().x(1).a("Objective function convergence function => ").d(c.objm, 12, 5, 1);
   r.fmt().x(1).a("Residual  function convergence function => ").d(c.resm, 12, 5, 1);
+  solution_measures(r);
   r.fmt().x(1).a("LU decomposition time (seconds)         => ").d(c.tlu, 12, 2, 1);
   r.fmt().x(1).a("Search direction time (seconds)         => ").d(c.tqp, 12, 2, 1);
   r.send();
@@ -291,6 +299,7 @@ void final_lines(const ReportCall& c) {
   r.blank(2);
   r.fmt().x(1).a("Objective function convergence function => ").d(c.objm, 12, 5, 1);
   r.fmt().x(1).a("Residual  function convergence function => ").d(c.resm, 12, 5, 1);
+  solution_measures(r);
   r.send();
 }
 

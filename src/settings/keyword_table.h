@@ -271,6 +271,7 @@ inline constexpr Keyword kRows[] = {
     list(113, P("DEPE", "DIAG"), kDependency, 2, I(&OPTACT.IDEPDG), qslot::IDEPDG).starts(2),
     list(114, P("INFE", "REPO", "LEVE"), kInfeasibility, 1, I(&OPTACT.INFRPL), qslot::INFRPL)
         .starts(1),
+    yes(115, P("SOLU", "CHEC"), I(&OPTCNV.ISOLCK)).starts(1),
 };
 
 }  // namespace rows

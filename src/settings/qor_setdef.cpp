@@ -56,6 +56,7 @@ constexpr IntDefault kIntDefaults[] = {
     option(&OPTSCL.ISCFLG),
     option(&OPTSCL.DER),
     option(&OPTCNV.ICONV),
+    option(&OPTCNV.ISOLCK),
     option(&OPTSRM.ISTEP),
     option(&OPTRPF.RPTFILE),
     option(&OPTCRP.ICREEP),

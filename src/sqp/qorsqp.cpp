@@ -225,7 +225,10 @@ void fresh_start(const SqpCall& c) {
   d.itbest = 0;
   d.sngone = false;
   d.newjac = 0;
-  d.derivatives_stale = false;
+  // A warm start evaluates the residuals only: the Jacobian is that of the
+  // end of the last solve, and a convergence on it is only provisional.
+  d.derivatives_stale = *c.IWARM != 0;
+  d.still_steps = 0;
   d.njac = std::max<int64_t>(*c.NJAC, 1);
   d.nextj = d.njac;
   d.gtd = 0.0;

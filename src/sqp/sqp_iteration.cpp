@@ -18,6 +18,8 @@
 // derivatives, 6 at the iteration's end.  IFLAG is set to 3 at the start of
 // every iteration, so a step routine sees 5 only when a trial point of its
 // own comes back.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "common/data_blocks.h"
@@ -39,6 +41,7 @@
 #include "qor/vectors.h"
 #include "runtime/message.h"
 #include "sqp/advcnv.h"
+#include "sqp/kkt_measures.h"
 #include "sqp/sqp_driver.h"
 #include "sqp/sqp_state.h"
 
@@ -56,6 +59,11 @@ enum class Stage { start, accept, gradients, pair, close, returned };
 
 // Smallest curvature and step length the pair store takes.
 constexpr double kEps20 = 1e-20;
+
+// A step of at most kStillStep relative to its variable (scaled) does not
+// move the point; so many such steps in a row end the solve.
+constexpr double kStillStep = 1e-13;
+constexpr int64_t kStillIterations = 3;
 
 Driver& driver() { return state().driver; }
 
@@ -112,10 +120,38 @@ void singular_box() {
           "STD,OUT");
 }
 
+// The measures of the last convergence test against their tolerances, as
+// lines of a box: why the point is not a solution.
+void measure_lines(msg::Box& b) {
+  b.blank();
+  b.text("  Measure              Value       Tolerance");
+  const struct {
+    const char* label;  // 19 characters
+    double value, tol;
+  } rows[] = {
+      {"  Objective        ", driver().objm, OPTCNV.ACCOBJ},
+      {"  Residual         ", QORCTR.RESM, OPTCNV.ACCRES},
+      {"  Feasibility      ", QORCTR.FEASM, OPTCNV.ACCRES},
+      {"  Stationarity     ", QORCTR.STATM, stationarity_tolerance(OPTCNV.ACCOBJ)},
+  };
+  for (const auto& r : rows)
+    fmt::Line(b.line()).a(r.label).d(r.value, 12, 4, 1).d(r.tol, 12, 4, 1);
+}
+
 void iteration_limit_box(int64_t maxit) {
   msg::Box b = driver_error_box();
   b.text("  Error return from [QOR] solver due to the maximum  ");
   fmt::Line(b.line()).a("  number of iterations (").i(maxit, 5).a(") being reached.       ");
+  measure_lines(b);
+  b.send("STD,OUT");
+}
+
+void stalled_box(int64_t iterations) {
+  msg::Box b = driver_error_box();
+  b.text("  Error return from [QOR] solver: the steps of the  ");
+  fmt::Line(b.line()).a("  last").i(iterations, 3).a(" iterations did not move the point,");
+  b.text("  which is not a solution.");
+  measure_lines(b);
   b.send("STD,OUT");
 }
 
@@ -219,12 +255,57 @@ bool qp_step(const SqpCall& c, const Blocks& b, Driver& d) {
   return *c.INFO <= 0;
 }
 
+// The feasibility and stationarity of the current point with the last QP's
+// multipliers, into QORCTR for the tests and the reports.
+void measure_point(const SqpCall& c, const Blocks& b) {
+  KktPoint p;
+  p.n = *c.N, p.m = *c.M, p.nlb = *c.NLB, p.nub = *c.NUB;
+  p.ilb = c.ILB, p.iub = c.IUB, p.resid = c.RESID;
+  p.jac = c.JAC, p.jcol = c.JCOL, p.jrow = c.JROW;
+  p.xscale = b.xscale, p.gobj = c.GOBJ, p.alam = c.ALAM;
+  p.nactp = QORCTR.NACTP, p.iactp = b.iactp;
+  p.degrees_of_freedom = QORFIX.NODOF != 1;
+  // GLOLD is free until the gradient of step 12 (the QP step used it for
+  // its lower step bounds).
+  const KktMeasures k = kkt_measures(p, b.glold);
+  QORCTR.FEASM = k.feasibility;
+  QORCTR.STATM = k.stationarity;
+}
+
+// Whether the point is a solution as the Solution Check asks: feasible to
+// the Residual Convergence Tolerance and, with degrees of freedom,
+// stationary to the tolerance of the Objective Convergence Tolerance.
+// On a rank-deficient basis the QP's multipliers are not those of the
+// point: its stationarity is not judged, and such a convergence never ends
+// in success (it is cancelled once, then ends with the singular-basis
+// status).
+bool solution_checked() {
+  if (OPTCNV.ISOLCK != 1) return true;
+  if (!(QORCTR.FEASM <= OPTCNV.ACCRES)) return false;
+  return is_true(QORPRT.LUSNGF) || QORCTR.STATM <= stationarity_tolerance(OPTCNV.ACCOBJ);
+}
+
+// Whether the solve has stalled: the QP step has not moved the point, on
+// derivatives of the point, for kStillIterations iterations in a row, and
+// the point is not a solution.  The same QP would come again.
+bool stalled(const SqpCall& c, const Blocks& b, Driver& d) {
+  if (d.derivatives_stale) return false;
+  const Vec<const double> x(c.X), step(b.d);
+  bool still = true;
+  for (int64_t j = 1; still && j <= *c.N; ++j)
+    still = std::fabs(step(j)) <= kStillStep * std::max(1.0, std::fabs(x(j)));
+  d.still_steps = still ? d.still_steps + 1 : 0;
+  return d.still_steps >= kStillIterations;
+}
+
 // Step 5: the convergence decision on the QP step; false when the solve
-// ends (converged twice on a singular basis).
+// ends (converged twice on a singular basis).  Besides the measures of the
+// step, the point itself must pass the Solution Check.
 bool convergence_decision(const SqpCall& c, Driver& d) {
   const int64_t iter = QORSQW.ITER;
   if (!(d.objm <= OPTCNV.ACCOBJ && QORCTR.RESM <= OPTCNV.ACCRES && iter >= QORPM3.MINIT))
     return true;
+  if (!solution_checked()) return true;
   // Measures of a QP on the derivatives of an earlier point say nothing
   // about this one: the iteration goes on and asks for new derivatives at
   // its end, and the test is made again on them.
@@ -274,7 +355,14 @@ Stage start_iteration(const SqpCall& c) {
          &QORCTR.RESM, &OPTCNV.ICONV);
   QORSCREEN.SCROBJ = d.objm;
   QORSCREEN.SCRRES = QORCTR.RESM;
+  measure_point(c, b);
   if (!convergence_decision(c, d)) {
+    end_of_solve(c);
+    return Stage::returned;
+  }
+  if (*c.INFO != 1 && stalled(c, b, d)) {
+    *c.INFO = 3;
+    stalled_box(kStillIterations);
     end_of_solve(c);
     return Stage::returned;
   }

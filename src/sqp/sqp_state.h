@@ -76,6 +76,8 @@ struct Driver {
   // The derivatives are those of an earlier point: a step was accepted in
   // an iteration without new derivatives.
   bool derivatives_stale = false;
+  // Iterations in a row whose QP step did not move the point.
+  int64_t still_steps = 0;
   int64_t itbest = 0;             // watchdog's iteration mark
   int64_t nxtrpt = 0;             // iteration of the next progress report
   int64_t lsvar = 0;              // line-search variant

@@ -233,7 +233,11 @@ TEST_F(SolutionReport, IterationStatusBlock) {
   p->itbest = 2;
   p->info = 1;
   p->nactp = 2;
+  const QORCTR_block kept = QORCTR;
+  QORCTR.FEASM = 2.5e-9;
+  QORCTR.STATM = 4.0e-4;
   p->call();
+  QORCTR = kept;
   EXPECT_TRUE(has_block(kAct, {"", "", " Iteration status                        =>       Solved",
                                " Degrees of freedom                      =>            2",
                                " Constrained variables                   =>            1",
@@ -242,6 +246,8 @@ TEST_F(SolutionReport, IterationStatusBlock) {
                                " Number of Jacobian evaluations          =>            2",
                                " Objective function convergence function =>  3.25000D-07",
                                " Residual  function convergence function =>  1.50000D-08",
+                               " Feasibility convergence function        =>  2.50000D-09",
+                               " Stationarity convergence function       =>  4.00000D-04",
                                " LU decomposition time (seconds)         =>     1.23D-02",
                                " Search direction time (seconds)         =>     4.50D-03"}))
       << dump(kAct);
@@ -405,13 +411,19 @@ TEST_F(SolutionReport, FinalLines) {
     OPTRPF.RPTFILE = c.info == 1 ? 1 : 0;
     p->iter = 2;
     p->info = c.info;
+    const QORCTR_block kept = QORCTR;
+    QORCTR.FEASM = 2.5e-9;
+    QORCTR.STATM = 0.0;
     p->call();
+    QORCTR = kept;
     const Lines std_lines = lines(kStd), rpt = lines(kRpt);
     EXPECT_EQ(Lines(std_lines.begin() + std_before, std_lines.end()), (Lines{"", c.line}));
     if (c.info == 1)
       EXPECT_TRUE(has_block(kRpt, {"", c.line, "", "",
                                    " Objective function convergence function =>  3.25000D-07",
-                                   " Residual  function convergence function =>  1.50000D-08"}));
+                                   " Residual  function convergence function =>  1.50000D-08",
+                                   " Feasibility convergence function        =>  2.50000D-09",
+                                   " Stationarity convergence function       =>  0.00000D+00"}));
     else
       EXPECT_EQ(rpt.size(), rpt_before);
   }

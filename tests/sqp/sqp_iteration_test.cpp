@@ -195,6 +195,7 @@ TEST_F(Iterations, IterationLimitOfOne) {
   const std::vector<std::string> std_lines = lines(kStd);
   EXPECT_EQ(std::count(std_lines.begin(), std_lines.end(), "+[QOR] Computations..."), 2);
   const std::string pad(15, ' ');
+  // The measures of the last test and their tolerances follow the message.
   const std::vector<std::string> box = {
       "",
       pad + "+---------------------- ERROR ----------------------+",
@@ -202,7 +203,7 @@ TEST_F(Iterations, IterationLimitOfOne) {
       pad + "  Error return from [QOR] solver due to the maximum",
       pad + "  number of iterations (    1) being reached.",
       "",
-      pad + "+---------------------------------------------------+",
+      pad + "  Measure              Value       Tolerance",
   };
   // The box closes the iterations on OUT: the final report follows it.
   const std::vector<std::string> out = lines(kOut);
@@ -211,6 +212,12 @@ TEST_F(Iterations, IterationLimitOfOne) {
   const auto closing = std::find(out.begin(), out.end(), " Sparsity and Sizing Statistics");
   EXPECT_LT(at, closing);
   EXPECT_EQ(std::search(at + 1, out.end(), box.begin(), box.end()), out.end());
+  ASSERT_GE(out.end() - at, static_cast<std::ptrdiff_t>(box.size() + 6));
+  const auto rows = at + static_cast<std::ptrdiff_t>(box.size());
+  const char* labels[] = {"  Objective", "  Residual", "  Feasibility", "  Stationarity"};
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(rows[k].rfind(pad + labels[k], 0), 0u) << rows[k];
+  EXPECT_EQ(rows[4], "");
+  EXPECT_EQ(rows[5], pad + "+---------------------------------------------------+");
   EXPECT_TRUE(has(kStd, pad + "  number of iterations (    1) being reached."));
 }
 

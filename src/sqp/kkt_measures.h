@@ -1,0 +1,52 @@
+// The measures of a point that a solve must meet before it may end
+// converged, besides the objective and residual measures of CONVRG: its
+// feasibility and, with degrees of freedom, its stationarity.  Internal to
+// the layer; the driver calls it at every convergence test.
+#ifndef QOR_SQP_KKT_MEASURES_H
+#define QOR_SQP_KKT_MEASURES_H
+
+#include <cstdint>
+
+namespace qor::sqp {
+
+// What the measures are computed from, all at the current point of the
+// driver (X in scaled space, the Jacobian and objective gradient column
+// scaled, RESID the equation residuals followed by the bound slacks in host
+// units), with the multipliers and the working set of the last QP.
+struct KktPoint {
+  int64_t n = 0, m = 0, nlb = 0, nub = 0;
+  const int64_t *ilb = nullptr, *iub = nullptr;  // variable of each bound entry (NLB, NUB)
+  const double* resid = nullptr;                 // M + NLB + NUB
+  const double* jac = nullptr;                   // column-scaled values, in the pattern of
+  const int64_t *jcol = nullptr, *jrow = nullptr;  // JCOL and JROW
+  const double* xscale = nullptr;                // N
+  const double* gobj = nullptr;                  // N, column scaled
+  const double* alam = nullptr;                  // M + NLB + NUB multipliers
+  int64_t nactp = 0;                             // the last QP's working set, SQP numbering
+  const int64_t* iactp = nullptr;
+  bool degrees_of_freedom = false;               // false: stationarity is not measured
+};
+
+struct KktMeasures {
+  // The largest equation residual divided by the largest magnitude in its
+  // Jacobian row in host units (at least 1), and the largest bound
+  // violation in host units, whichever is larger.
+  double feasibility = 0;
+  // The largest magnitude of the gradient of the Lagrangian (scaled space)
+  // over the variables not on a bound of the working set, relative to
+  // max(1, largest magnitude of the objective gradient); 0 without degrees
+  // of freedom.
+  double stationarity = 0;
+};
+
+// Any value that is not a number makes its measure not a number, so that
+// it fails every test.  `glag` is N places of work.
+KktMeasures kkt_measures(const KktPoint& p, double* glag) noexcept;
+
+// The stationarity tolerance that goes with an Objective Convergence
+// Tolerance.
+double stationarity_tolerance(double accobj) noexcept;
+
+}  // namespace qor::sqp
+
+#endif
