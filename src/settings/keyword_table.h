@@ -205,7 +205,7 @@ inline constexpr Keyword kRows[] = {
     num(60, P("LU", "MINI", "BLOC", "SIZE"), VK::Int, I(&QORHSL.MINBLK)).starts(1),
     num(61, P("LU", "PIVO", "COLU", "SEAR"), VK::Int, I(&QORHSL.PIVCOL)).starts(15),
     num(62, P("LU", "PIVO", "THRE"), VK::Real, R(&QORHSL.PIVTHR)).starts(0.1),
-    num(63, P("LU", "PIVO", "ZERO"), VK::Real, R(&QORHSL.PIVZER)).starts(0.0),
+    num(63, P("LU", "PIVO", "ZERO"), VK::Real, R(&QORHSL.PIVZER)).starts(1e-13),
     num(64, P("SEAR", "PARA"), VK::Real, R(&QORHES.HESVAL)).starts(1.0),
     num(65, P("LU", "FACT", "WORK", "SPAC"), VK::Int, I(&QORHSL.LUWSF))
         .or_match(P("LU", "WORK", "SPAC", "FACT")).starts(6),

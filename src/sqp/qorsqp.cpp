@@ -229,6 +229,8 @@ void fresh_start(const SqpCall& c) {
   // end of the last solve, and a convergence on it is only provisional.
   d.derivatives_stale = *c.IWARM != 0;
   d.still_steps = 0;
+  d.partial_derivatives = false;
+  d.complete_derivatives = false;
   d.njac = std::max<int64_t>(*c.NJAC, 1);
   d.nextj = d.njac;
   d.gtd = 0.0;

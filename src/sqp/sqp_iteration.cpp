@@ -311,6 +311,7 @@ bool convergence_decision(const SqpCall& c, Driver& d) {
   // its end, and the test is made again on them.
   if (d.derivatives_stale) {
     d.newjac = 1;
+    d.complete_derivatives = true;
     return true;
   }
   const bool singular = is_true(QORPRT.LUSNGF);
@@ -431,6 +432,23 @@ void lagrangian_gradient(const SqpCall& c, double* glag) {
   GRADLG(c.N, c.M, &mnlb, &ncon, c.ILB, c.IUB, c.GOBJ, c.JROW, c.JCOL, c.JAC, c.ALAM, glag);
 }
 
+// The Jacobian modes of the units for a request of new derivatives: after
+// a convergence on derivatives of an earlier point every unit computes its
+// rows; otherwise the step routine's modes stand.  True when a unit may
+// keep approximate rows, so that these derivatives are not all of the new
+// point.
+bool jacobian_modes_for_request(Driver& d) {
+  const Vec<int64_t> jacmod(OPTJAC.JACMOD);
+  const int64_t nmod = std::min<int64_t>(std::max<int64_t>(QORMDL.NMOD, 0), NU);
+  if (d.complete_derivatives) {
+    for (int64_t k = 1; k <= nmod; ++k) jacmod(k) = 1;
+    d.complete_derivatives = false;
+  }
+  for (int64_t k = 1; k <= nmod; ++k)
+    if (jacmod(k) != 1) return true;
+  return false;
+}
+
 // Steps 12 and 13: the gradient of the Lagrangian with the current
 // derivatives, then the request for new ones when they are due.
 Stage old_gradient(const SqpCall& c) {
@@ -442,6 +460,7 @@ Stage old_gradient(const SqpCall& c) {
     return Stage::pair;
   }
   QORCTR.NJEVAL += 1;
+  d.partial_derivatives = jacobian_modes_for_request(d);
   to_host_units(c, b.xscale);
   *c.IFLAG = -20;
   d.step = Step::new_derivatives;
@@ -457,7 +476,7 @@ Stage new_gradient(const SqpCall& c) {
   SCALEJ(c.M, c.JCOL, c.JROW, b.xscale, c.JAC, &multiply);
   lagrangian_gradient(c, b.glnew);
   d.newjac = 0;
-  d.derivatives_stale = false;
+  d.derivatives_stale = d.partial_derivatives;
   d.glnew_fresh = true;
   return Stage::pair;
 }

@@ -76,6 +76,10 @@ struct Driver {
   // The derivatives are those of an earlier point: a step was accepted in
   // an iteration without new derivatives.
   bool derivatives_stale = false;
+  // A unit kept approximate Jacobian rows (Jacobian mode 0) at the last
+  // request of derivatives; the next request asks every unit for its rows.
+  bool partial_derivatives = false;
+  bool complete_derivatives = false;
   // Iterations in a row whose QP step did not move the point.
   int64_t still_steps = 0;
   int64_t itbest = 0;             // watchdog's iteration mark

@@ -7,6 +7,7 @@
 // of an earlier point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -118,7 +119,7 @@ class SolutionCheck : public qor_test::SqpDriverTest {
  protected:
   void SetUp() override {
     SqpDriverTest::SetUp();
-    kept_ = {OPTSRM, QORHES, OPTADV, OPTQPC};
+    kept_ = {OPTSRM, QORHES, OPTADV, OPTQPC, OPTAPX, QORMDL, QORUTB, OPTJAC};
     qor_test::host_run_settings();
     QORPM3.MAXIT = 200;
   }
@@ -127,6 +128,10 @@ class SolutionCheck : public qor_test::SqpDriverTest {
     QORHES = kept_.hes;
     OPTADV = kept_.adv;
     OPTQPC = kept_.qpc;
+    OPTAPX = kept_.apx;
+    QORMDL = kept_.mdl;
+    QORUTB = kept_.utb;
+    OPTJAC = kept_.jac;
     SqpDriverTest::TearDown();
   }
 
@@ -136,6 +141,10 @@ class SolutionCheck : public qor_test::SqpDriverTest {
     QORHES_block hes;
     OPTADV_block adv;
     OPTQPC_block qpc;
+    OPTAPX_block apx;
+    QORMDL_block mdl;
+    QORUTB_block utb;
+    OPTJAC_block jac;
   };
   Kept kept_{};
 };
@@ -268,6 +277,32 @@ TEST_F(SolutionCheck, OlderDerivativesGiveNoSuccessAwayFromTheOptimum) {
     EXPECT_LE(err, 1e-6);
   else
     EXPECT_EQ(h.info, 2) << "the iteration limit";
+}
+
+// With a Jacobian Approximation Tolerance a unit whose last step was
+// nearly linear keeps its rows (Jacobian mode 0), so the derivatives the
+// host delivers are partly those of an earlier point.  A convergence on
+// them is provisional: the next request asks every unit for its rows, and
+// the solve ends only on those.
+TEST_F(SolutionCheck, ConvergenceOnlyOnTheRowsOfEveryUnit) {
+  OPTAPX.RATTOL = 0.5;
+  QORPM3.IPRINT = 0;  // no reports: they would call the host's unit routines
+  QORMDL.NMOD = QORMDL.NORD = 1;
+  QORMDL.MODIDX[0] = 1;
+  QORUTB.IEPTR[0] = 1;
+  QORUTB.IEPTR[1] = 2;
+  const TestProblem& p = qor_test::hs_problem("HS7");
+  SqpHost h(p);
+  std::vector<int64_t> modes;  // unit 1's mode at each request of derivatives
+  h.on_request = [&](int64_t r) {
+    if (r == -20) modes.push_back(OPTJAC.JACMOD[0]);
+  };
+  h.solve();
+  EXPECT_EQ(h.info, 1);
+  ASSERT_FALSE(modes.empty());
+  EXPECT_NE(std::find(modes.begin(), modes.end(), 0), modes.end()) << "a unit kept its rows";
+  EXPECT_EQ(modes.back(), 1);
+  EXPECT_LE(std::abs(h.objective() - p.f_opt), 1e-6);
 }
 
 }  // namespace
