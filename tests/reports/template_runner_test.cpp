@@ -20,6 +20,7 @@
 #include "reports/reports_state.h"
 #include "reports/template_fixture.h"
 #include "support/armed_call.h"
+#include "support/named_pipe.h"
 
 namespace {
 
@@ -364,6 +365,24 @@ TEST_F(TemplateRun, FailedCloseOfTheOutputFileIsCounted) {
   EXPECT_TRUE(contains(got, want));
   EXPECT_TRUE(contains(Lines(got.begin() + static_cast<std::ptrdiff_t>(want.size()), got.end()),
                        want));
+  EXPECT_TRUE(pool_returned());
+}
+
+// A named pipe is no template: in the report format file's place there is
+// no report, in an include's place the include cannot be opened (its box,
+// counted) and the including file goes on.
+TEST_F(TemplateRun, NamedPipeIsNoTemplate) {
+  {
+    qor::test::NamedPipe pipe("PLANT.FMT");
+    EXPECT_EQ(run("PLANT"), 5);
+    EXPECT_EQ(records(kRpt), Lines{});
+    EXPECT_EQ(records(kStd), Lines{});
+  }
+  qor::test::NamedPipe pipe("SUB.FMT");
+  int64_t stage = 0;
+  EXPECT_EQ(report_of({"TEXT a", "INCLUDE SUB", "TEXT b"}, &stage), (Lines{" a", " b"}));
+  EXPECT_EQ(stage, 6);
+  EXPECT_EQ(trimmed_records(kStd), box({"  Opening \"SUB\" report format file."}));
   EXPECT_TRUE(pool_returned());
 }
 
