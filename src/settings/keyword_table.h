@@ -350,7 +350,7 @@ inline constexpr Keyword kRows[] = {
         .or_match(P("LU", "WORK", "SPAC", "FACT")).starts(6)
         .doc("LU Factorization Work Space",
              "the factor of the LU work length: reading a problem-parameter file sets it to "
-             "(5 N + NZ) times this factor (at least 4 for the keyword form)"),
+             "(5 N + NZ) times this factor (3 times when it is below 4, in the keyword form)"),
     num(66, P("SPAR", "DETE", "ZERO", "TOLE"), VK::Real, R(&QOROPX.SDZTOL)).starts(1e-12)
         .doc("Sparse Determinant Zero Tolerance",
              kKept),
