@@ -76,4 +76,16 @@ if(QOR_TESTS)
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/install_and_build_hosts.sh
                    ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${CMAKE_C_COMPILER} ${CMAKE_BUILD_TYPE})
   set_tests_properties(install_and_build_hosts PROPERTIES TIMEOUT 600)
+  # The same from the build directories of scripts/example and scripts/bench,
+  # each configured and built afresh as its script does it.  Their flags are
+  # the scripts', whatever this tree's, so the plain tree runs them alone.
+  if(NOT QOR_SANITIZE)
+    foreach(script example bench)
+      add_test(NAME install_from_${script}_build
+               COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/install_from_script_builds.sh
+                       ${script} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${CMAKE_C_COMPILER})
+      set_tests_properties(install_from_${script}_build PROPERTIES TIMEOUT 1200
+                           SKIP_RETURN_CODE 77)
+    endforeach()
+  endif()
 endif()

@@ -49,8 +49,10 @@ struct problem {
  * O (measured or optimised), B (calculated); the second says in which case
  * the variable is a degree of freedom: P/P is reconciled in RECONCILE,
  * O/O optimised in OPTIMIZE, B/B a decision in both.  The letters must
- * declare exactly N-M degrees of freedom for the case; SIMULATE and
- * PARAMETER problems are square. */
+ * declare exactly N-M-NFIX decisions for the case, NFIX the variables the
+ * case fixes (a constant, a parameter in OPTIMIZE, a measured value in
+ * RECONCILE); SIMULATE and PARAMETER problems are square.  The table of
+ * every pair in every case is in qor/solve.h. */
 
 /* ---- LOADS: minimise C = L1^2 + 2 L2^2 with L1 + L2 = 1 and L1 <= 0.4.
  * Unconstrained, the optimum would be L1 = 2/3; the capacity bound holds

@@ -20,72 +20,154 @@
 
 QOR_EXTERN_C_BEGIN
 
-/* ---- Evaluation routines ---------------------------------------------------- */
+/* ---- Evaluation routines ----------------------------------------------------
+ * Arguments are documented as in qor/solve.h; integers int64_t, reals double.
+ */
 
-/* The residuals F(1..M) of every unit in the evaluation order (the host's
- * QORRES, one call per unit), the NCONN connection equations at the end of
- * them (CONNCT) and, at ICALL 2, the bound residuals after them:
- * F(M+i) = X(ILB(i)) - BL(i), F(M+NLB+i) = BU(i) - X(IUB(i)).  ICALL 1 also
- * sets every Jacobian mode to 1.  The time spent is added to TFUNC when
- * ICALL is above 1.  A unit that aborts writes a box and returns its status
- * in ICALL; under the executive the box of an inconsistent call is written
- * and ICALL becomes -1. */
+/* CALCR: the residuals of every unit in the evaluation order (the host's
+ * QORRES, one call per unit, with the current-unit context QORCUR naming the
+ * unit), the connection equations at the end of them (CONNCT) and, at ICALL
+ * 2, the bound residuals after them.  ICALL 1 also sets every Jacobian mode
+ * to 1.  The time spent is added to TFUNC when ICALL is above 1.
+ *
+ *  N       (input) INTEGER.  Passed on to QORRES only.
+ *  M       (input) INTEGER.  The number of equations, the NCONN connection
+ *          equations last.
+ *  NCONN   (input) INTEGER.  The number of connection equations, >= 0.
+ *  X       (input) REAL array, dimension (N).  The point.
+ *  F       (output) REAL array, dimension (M+NLB+NUB).  F(1..M) the
+ *          residuals; at ICALL 2 also F(M+i) = X(ILB(i)) - BL(i) and
+ *          F(M+NLB+i) = BU(i) - X(IUB(i)).
+ *  ICONN   (input) INTEGER array, dimension (2,NCONN).  The pairs of
+ *          variables the connection equations join.
+ *  NLB     (input) INTEGER.  The number of lower-bound entries.
+ *  NUB     (input) INTEGER.  The number of upper-bound entries.
+ *  ILB     (input) INTEGER array, dimension (NLB).  The variable of each.
+ *  IUB     (input) INTEGER array, dimension (NUB).
+ *  BL      (input) REAL array, dimension (NLB).  The lower bounds.
+ *  BU      (input) REAL array, dimension (NUB).  The upper bounds.
+ *  ICALL   (input/output) INTEGER.  The call mode (above).  On exit negative
+ *          when a unit aborted (its status; the model-abort box names the
+ *          unit); -1 under the executive, with the box of an inconsistent
+ *          residual call.
+ */
 QOR_API void CALCR(const int64_t* N, const int64_t* M, const int64_t* NCONN, const double* X,
                    double* F, const int64_t* ICONN, const int64_t* NLB, const int64_t* NUB,
                    const int64_t* ILB, const int64_t* IUB, const double* BL, const double* BU,
                    int64_t* ICALL) QOR_NOEXCEPT;
 
-/* The connection equations: F(M-NCONN+i) = X(ICONN(2i-1)) - X(ICONN(2i)). */
+/* CONNCT: the connection equations F(M-NCONN+i) = X(ICONN(2i-1)) -
+ * X(ICONN(2i)), i = 1..NCONN.
+ *
+ *  M       (input) INTEGER.  The number of equations.
+ *  NCONN   (input) INTEGER.  The number of connection equations.
+ *  X       (input) REAL array.  The point.
+ *  F       (output) REAL array, dimension (M).  Only F(M-NCONN+1..M) is set.
+ *  ICONN   (input) INTEGER array, dimension (2,NCONN).
+ */
 QOR_API void CONNCT(const int64_t* M, const int64_t* NCONN, const double* X, double* F,
                     const int64_t* ICONN) QOR_NOEXCEPT;
 
-/* The objective value: from the user objective routines (QOR_QOROB1 IOBUSR
- * 1) or the value of variable IOBVAR (read only when it is in 1..N), negated
- * for a maximisation (IOBSNS 0), plus the penalty of the active soft bounds.
- * FOBJ is set only at ICALL 2; ICALL 5 writes the objective line of the
- * final report to RPT with the value of the last evaluation. */
+/* CALCF: the objective value: from the user objective routines (QOR_QOROB1
+ * IOBUSR 1) or the value of variable IOBVAR (read only when it is in 1..N),
+ * negated for a maximisation (IOBSNS 0), plus the penalty of the active soft
+ * bounds.
+ *
+ *  N       (input) INTEGER.  The number of variables.
+ *  X       (input) REAL array, dimension (N).  The point.
+ *  FOBJ    (output) REAL.  The objective, set only at ICALL 2.
+ *  ICALL   (input/output) INTEGER.  The call mode; 5 writes the objective
+ *          line of the final report to RPT with the value of the last
+ *          evaluation.  Negative on exit when the user routine aborted.
+ */
 QOR_API void CALCF(const int64_t* N, const double* X, double* FOBJ, int64_t* ICALL) QOR_NOEXCEPT;
 
-/* The objective gradient GOBJ(N), zero off the NOBJ objective variables
- * IOBJ, times the scale factors XSCALE: analytic when the user routine
- * offers it, else by forward differences with the step PERT * (|x| +
- * DEROFF).  A user routine that answers IANL 2 gets a comparison table of
- * both on OUT.  X is perturbed one element at a time and leaves as it came.
- * Callers pass ICALL 2. */
+/* CALCFG: the objective gradient times the scale factors: analytic when the
+ * user routine offers it, else by forward differences with the step PERT *
+ * (|x| + DEROFF) (Numerical Derivative Offset).  A user routine that answers
+ * IANL 2 gets a comparison table of both on OUT.
+ *
+ *  N       (input) INTEGER.  The number of variables.
+ *  IOBJ    (input) INTEGER array, dimension (NOBJ).  The objective variables.
+ *  NOBJ    (input) INTEGER.  Their number; 0 gives a zero gradient.
+ *  X       (input/workspace) REAL array, dimension (N).  The point; perturbed
+ *          one element at a time and left as it came, after an abort too.
+ *  XSCALE  (input) REAL array, dimension (N).  The variable scale factors.
+ *  PERT    (input) REAL.  The relative step.
+ *  GOBJ    (output) REAL array, dimension (N).  The gradient times XSCALE,
+ *          zero off the objective variables.
+ *  ICALL   (input/output) INTEGER.  Pass 2; negative on exit when the user
+ *          routine aborted.
+ */
 QOR_API void CALCFG(const int64_t* N, const int64_t* IOBJ, const int64_t* NOBJ, double* X,
                     const double* XSCALE, const double* PERT, double* GOBJ,
                     int64_t* ICALL) QOR_NOEXCEPT;
 
-/* The objective Hessian diagonal HOBJ(N) times the squared scale factors:
- * the constant start value of the search mode ISTEP everywhere, replaced at
- * the objective variables by the analytic values, or by central second
- * differences (at least 1e-6) when ISTEP is above 1.  IANL 2 writes the
- * comparison table.  X leaves as it came.  Callers pass ICALL 2. */
+/* CALCFG2: the objective Hessian diagonal times the squared scale factors:
+ * the start value of the search mode everywhere, replaced at the objective
+ * variables by the analytic values, or by central second differences (at
+ * least 1e-6) when ISTEP is above 1.  IANL 2 writes the comparison table.
+ *
+ *  N, IOBJ, NOBJ, X, XSCALE, PERT  as for CALCFG.
+ *  HOBJ    (output) REAL array, dimension (N).  The diagonal.
+ *  ISTEP   (input) INTEGER.  The search mode 0..3.
+ *  ICALL   (input/output) INTEGER.  Pass 2; negative on exit on an abort.
+ */
 QOR_API void CALCFG2(const int64_t* N, const int64_t* IOBJ, const int64_t* NOBJ, double* X,
                      const double* XSCALE, const double* PERT, double* HOBJ,
                      const int64_t* ISTEP, int64_t* ICALL) QOR_NOEXCEPT;
 
-/* The objective shell: the user objective routines (QOR_OBJFCN) in mode
- * ICALL, with the analytic gradient (ICALL 7) or Hessian diagonal (ICALL 8)
- * scaled by XSCALE at the objective variables when the routine offers it
- * (IANL above 0).  ICALL 8 starts HOBJ at the start value of the search mode
- * ISTEP.  ICALL -1 when the user routine asked to abort. */
+/* QOR_OBJSHL: the objective shell: the user objective routines (QOR_OBJFCN)
+ * in mode ICALL; under the executive it refuses with a box.
+ *
+ *  ICALL   (input/output) INTEGER.  The call mode; 7 the gradient, 8 the
+ *          Hessian diagonal (HOBJ starts at the start value of ISTEP).  -1 on
+ *          exit when the user routine asked to abort.
+ *  N       (input) INTEGER.  The number of variables.
+ *  X       (input) REAL array, dimension (N).  The point.
+ *  XSCALE  (input) REAL array, dimension (N).  The scale factors.
+ *  FOBJ    (output) REAL.  The objective.
+ *  IANL    (output) INTEGER.  0 no analytic derivative, 1 analytic, 2 analytic
+ *          and compare with the differences.
+ *  ISTEP   (input) INTEGER.  The search mode.
+ *  NOBJ    (input) INTEGER.  The number of objective variables.
+ *  IOBJ    (input) INTEGER array, dimension (NOBJ).
+ *  GOBJ    (output) REAL array, dimension (N).  At ICALL 7, the analytic
+ *          gradient times XSCALE at the objective variables.
+ *  HOBJ    (output) REAL array, dimension (N).  At ICALL 8, the diagonal
+ *          times XSCALE squared at the objective variables.
+ */
 QOR_API void QOR_OBJSHL(int64_t* ICALL, const int64_t* N, const double* X, const double* XSCALE,
                         double* FOBJ, int64_t* IANL, const int64_t* ISTEP, const int64_t* NOBJ,
                         const int64_t* IOBJ, double* GOBJ, double* HOBJ) QOR_NOEXCEPT;
 
-/* Column fill of the row-compressed Jacobian: for each row r of
+/* CALCJ: column fill of the row-compressed Jacobian: for each row r of
  * IROW1..IROW2, the first entry p whose column c = JCOL(p) has ICOLKY(c) =
- * KEYV gets JAC(p) = DROW(r) / DIV(c); a row without one is left alone. */
+ * KEYV gets JAC(p) = DROW(r) / DIV(c); a row without one is left alone.
+ *
+ *  IROW1, IROW2  (input) INTEGER.  The rows.
+ *  JCOL    (input) INTEGER array.  The column of each entry.
+ *  JROW    (input) INTEGER array, dimension (IROW2+1).  The row starts.
+ *  ICOLKY  (input) INTEGER array.  The key of each column.
+ *  KEYV    (input) INTEGER.  The key looked for.
+ *  DIV     (input) REAL array.  The divisor of each column.
+ *  DROW    (input) REAL array, dimension (IROW2).  The value of each row.
+ *  JAC     (input/output) REAL array.  The entries filled.
+ */
 QOR_API void CALCJ(const int64_t* IROW1, const int64_t* IROW2, const int64_t* JCOL,
                    const int64_t* JROW, const int64_t* ICOLKY, const int64_t* KEYV,
                    const double* DIV, const double* DROW, double* JAC) QOR_NOEXCEPT;
 
-/* Four arguments, no effect. */
+/* CALCRG: four arguments, not read; no effect. */
 QOR_API void CALCRG(void* A1, void* A2, void* A3, void* A4) QOR_NOEXCEPT;
 
-/* Character function: the name of variable J, 63 characters of the host's
- * character workspace (QOR_CWINFO) blank-padded to RES_len. */
+/* QOR_GETVNAME: character function, the name of variable J: 63 characters of
+ * the host's character workspace (QOR_CWINFO) blank-padded to RES_len.
+ *
+ *  RES     (output) CHARACTER*(RES_len).  The name.
+ *  RES_len (input, by value) INTEGER.  Its length.
+ *  J       (input) INTEGER.  The variable.
+ */
 QOR_API void QOR_GETVNAME(char* RES, int64_t RES_len, const int64_t* J) QOR_NOEXCEPT;
 
 /* ---- Objective exits -------------------------------------------------------- */

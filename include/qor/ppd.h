@@ -62,9 +62,26 @@ QOR_API void QOR_PPDFIL(const char* DIR, const char* NAME, char* TITLES, const i
                         int64_t* IERR, int64_t DIR_len, int64_t NAME_len,
                         int64_t TITLES_len) QOR_NOEXCEPT;
 
-/* The host's entry: QOR_PPDFIL on the current problem's file, its titles and
- * LU work length.  MODE 1 reads, 0 writes, any other value does nothing;
- * IERR becomes -1 on a failure and is left unchanged on success, so pass 0. */
+/* PPDFIL: the host's entry to the problem-parameter file of the current
+ * problem, <path>.ppd in the keyword form (PPD Version 2, the default; the
+ * same keywords as qor.ini, docs/settings.md) or <path>.PPD in the
+ * positional form (PPD Version 1), the path being the one QOR_ZVKSIZ set.
+ *
+ *  NA      (input) INTEGER.  A size count of the problem: pass N.
+ *  NB      (input) INTEGER.  A second size count: pass NZ.  A read sets the LU
+ *          work length to (5*NA+NB) times the LU Factorization Work Space
+ *          factor (in the keyword form 3 times when the factor is below 4),
+ *          or takes it from a positional file.
+ *  MODE    (input) INTEGER.  1 reads the file, 0 writes it from the current
+ *          settings, any other value does nothing.  A read also maps the
+ *          option set of the current solution case into the active options
+ *          and runs the option checks.
+ *  IERR    (input/output) INTEGER.  Set to -1 on a failure (a positional file
+ *          that cannot be opened or read, a keyword file that changes the
+ *          QOR File Type, a file that cannot be written; outside host mode
+ *          also a missing keyword file), left as passed otherwise: pass 0.
+ *          Under QOR_ZVKINIT a missing keyword file reads as an empty one.
+ */
 QOR_API void PPDFIL(const int64_t* NA, const int64_t* NB, const int64_t* MODE,
                     int64_t* IERR) QOR_NOEXCEPT;
 

@@ -71,9 +71,16 @@ bool resume_checks(const Args& a, const SolveState& s);
 
 // The checks of the problem at a fresh start, before anything is kept: the
 // sizes, the row starts and column indices of the Jacobian pattern, the
-// objective variables, the host numbers, the problem path.  False after the
-// refusal's box.
+// objective variables, the host numbers, the problem path, the bounds and
+// the number of units.  False after the refusal's box.
 bool problem_checks(const Args& a);
+
+// The values the host delivered at the first evaluation: every residual
+// RESID(1..M), every Jacobian value JAC(1..NZ) a finite number.  False
+// after the box naming the equation (and the variable) of the first one
+// that is not, with INFO -9.
+bool start_residuals_finite(const Args& a);
+bool start_jacobian_finite(const Args& a);
 
 // Steps of a fresh start up to the first call of the driver.  False when the
 // solve ended (refused workspaces or a failed set-up), INFO then set.

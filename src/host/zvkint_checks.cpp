@@ -5,8 +5,16 @@
 // their range: a negative count, a row start or column index outside the
 // pattern, an objective variable outside 1..N or named twice, a host number
 // outside its array, and a problem path that is blank or holds a blank
-// (the report files are named after it).  Every refusal writes its box to
-// "STD,OUT" and gives INFO -9.
+// (the report files are named after it).  So is a variable whose lower
+// bound lies above its upper bound (no point is feasible: the set-up would
+// move the start onto one bound and the solve run to its iteration limit)
+// and a negative number of units.  At the first evaluation the values the
+// host delivers at the start point are checked: a residual or a Jacobian
+// value that is not a finite number ends the solve before any iteration,
+// naming the equation and the variable (the QP would fail on it without
+// saying where).  Every refusal writes its box to "STD,OUT" and gives INFO
+// -9.
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -52,6 +60,17 @@ bool bad_entry(const Args& a, CText reason, CText name, int64_t index, int64_t v
   box.send(kChannels);
   *a.INFO = kInputError;
   return false;
+}
+
+// "        equation NNNNNN  <description>" and the same for a variable:
+// the host number and the first 40 characters of the host's text.
+void equation_line(msg::Box& box, int64_t host_number, CText edesc) {
+  fmt::Line(box.line())
+      .a("        equation ").i(host_number, 6).a("  ").a(edesc.sub(1, 40).trimmed());
+}
+void variable_line(msg::Box& box, int64_t host_number, CText xname) {
+  fmt::Line(box.line())
+      .a("        variable ").i(host_number, 6).a("  ").a(xname.sub(1, 40).trimmed());
 }
 
 bool bad_count(const Args& a, CText reason, CText name, int64_t value) {
@@ -106,6 +125,28 @@ bool check_host_numbers(const Args& a) {
   for (int64_t i = 1; i <= *a.M; ++i)
     if (ieusr(i) < 1 || ieusr(i) > *a.M)
       return bad_entry(a, "  a host equation number must lie in 1..M", "IEUSR", i, ieusr(i));
+  return true;
+}
+
+// No feasible point: a lower bound above its upper bound.  The variable is
+// named by its host number and name.
+bool check_bounds(const Args& a) {
+  const Vec<const double> xlb(a.XLB), xub(a.XUB);
+  const Vec<const int64_t> ivusr(a.IVUSR);
+  const CTextArray xname(a.XNAME, kXnameLen);
+  for (int64_t j = 1; j <= *a.N; ++j) {
+    if (!(xlb(j) > xub(j))) continue;
+    msg::Box box = error_box();
+    box.text("  Error return due to an invalid problem description:");
+    box.text("  a lower bound exceeds its upper bound");
+    box.blank();
+    variable_line(box, ivusr(j), xname(ivusr(j)));
+    fmt::Line(box.line()).a("        XLB(").i(j, 6).a(") = ").d(xlb(j), 14, 7, 1);
+    fmt::Line(box.line()).a("        XUB(").i(j, 6).a(") = ").d(xub(j), 14, 7, 1);
+    box.send(kChannels);
+    *a.INFO = kInputError;
+    return false;
+  }
   return true;
 }
 
@@ -169,7 +210,51 @@ bool resume_checks(const Args& a, const SolveState& s) {
 
 bool problem_checks(const Args& a) {
   if (*a.NZ < 0) return bad_count(a, "  the number of Jacobian entries is negative", "NZ", *a.NZ);
-  return check_path(a) && check_pattern(a) && check_objective(a) && check_host_numbers(a);
+  if (*a.NMOD < 0) return bad_count(a, "  the number of units is negative", "NMOD", *a.NMOD);
+  return check_path(a) && check_pattern(a) && check_objective(a) && check_host_numbers(a) &&
+         check_bounds(a);
+}
+
+namespace {
+
+void not_finite_box(const Args& a, CText what, int64_t equation, const int64_t* variable,
+                    CText array, int64_t index, double value) {
+  const CTextArray edesc(a.EDESC, kEdescLen), xname(a.XNAME, kXnameLen);
+  const Vec<const int64_t> ieusr(a.IEUSR), ivusr(a.IVUSR);
+  msg::Box box = error_box();
+  fmt::Line(box.line()).a("  Error return because ").a(what).a(" is not a");
+  box.text("  finite number at the start point:");
+  box.blank();
+  equation_line(box, ieusr(equation), edesc(ieusr(equation)));
+  if (variable != nullptr) variable_line(box, ivusr(*variable), xname(ivusr(*variable)));
+  fmt::Line(box.line()).a("        ").a(array).a("(").i(index, 6).a(") = ").d(value, 14, 7, 1);
+  box.send(kChannels);
+  *a.INFO = kInputError;
+}
+
+}  // namespace
+
+bool start_residuals_finite(const Args& a) {
+  const Vec<const double> resid(a.RESID);
+  for (int64_t i = 1; i <= *a.M; ++i)
+    if (!std::isfinite(resid(i))) {
+      not_finite_box(a, "a residual", i, nullptr, "RESID", i, resid(i));
+      return false;
+    }
+  return true;
+}
+
+bool start_jacobian_finite(const Args& a) {
+  const Vec<const double> jac(a.JAC);
+  const Vec<const int64_t> jrow(a.JROW), jcol(a.JCOL);
+  for (int64_t i = 1; i <= *a.M; ++i)
+    for (int64_t k = jrow(i); k < jrow(i + 1); ++k)
+      if (!std::isfinite(jac(k))) {
+        const int64_t j = jcol(k);
+        not_finite_box(a, "a Jacobian value", i, &j, "JAC", k, jac(k));
+        return false;
+      }
+  return true;
 }
 
 }  // namespace qor::host::zvkint

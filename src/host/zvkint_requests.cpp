@@ -12,7 +12,9 @@
 //   -30 quasi-Newton store emptied     objective Hessian diagonal (X in host
 //                                      units while the host answers)
 // A delivered gradient is multiplied by the scale factors before the driver
-// sees it.
+// sees it.  The residuals and the Jacobian of the first evaluation are
+// checked before the driver sees them: a value that is not finite ends the
+// solve (INFO -9, the box naming the equation and the variable).
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -68,7 +70,7 @@ void invoke_driver(const Args& a, SolveState& s) {
 
 // ---- the requests -----------------------------------------------------------------
 
-enum class Action { ask, resume, end };
+enum class Action { ask, resume, end, refused };
 
 struct Next {
   Action action;
@@ -105,8 +107,14 @@ Next resume(SolveState& s, int64_t code, double& timer, double stamp) {
 Next first_evaluation(const Args& a, SolveState& s) {
   switch (s.substep) {
     case 0: return ask_residuals(s);
-    case 1: QORTIM.TFUNC += now() - s.residual_stamp; return ask_jacobian(s);
-    case 2: if (s.nmoved > 0) return ask(s, kObjective); break;
+    case 1:
+      QORTIM.TFUNC += now() - s.residual_stamp;
+      if (!start_residuals_finite(a)) return {Action::refused};
+      return ask_jacobian(s);
+    case 2:
+      if (!start_jacobian_finite(a)) return {Action::refused};
+      if (s.nmoved > 0) return ask(s, kObjective);
+      break;
     case 3: if (s.nmoved > 0) return ask(s, kGradient); break;
     default: break;
   }
@@ -119,6 +127,7 @@ Next next_step(const Args& a, SolveState& s) {
   switch (s.iflag) {
     case -15:
       if (s.substep == 0) return ask_residuals(s);
+      if (!start_residuals_finite(a)) return {Action::refused};
       return resume(s, 2, QORTIM.TFUNC, s.residual_stamp);
     case -10: return first_evaluation(a, s);
     case -20:
@@ -239,6 +248,11 @@ void serve(const Args& a, bool after_driver) {
     if (next.action == Action::end) {
       *a.INFO = kPending;
       finish(a, s);
+      return;
+    }
+    if (next.action == Action::refused) {
+      flush_reports();
+      end_solve(a, kInputError);
       return;
     }
     invoke_driver(a, s);

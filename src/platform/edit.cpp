@@ -480,6 +480,9 @@ ReadStatus read_I(CText field, int64_t& v) {
   bool sign_seen = false;
   uint64_t mag = 0;
   const uint64_t limit_pos = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+  // The largest magnitude of an int64 (that of its minimum); a magnitude is
+  // tested against it before each digit is added, so it never wraps.
+  const uint64_t limit_mag = limit_pos + 1;
   bool over = false;
   for (int64_t k = 0; k < field.len(); ++k) {
     char c = field.data()[k];
@@ -491,10 +494,9 @@ ReadStatus read_I(CText field, int64_t& v) {
     }
     if (!is_digit(c)) return ReadStatus::bad;
     any = true;
-    if (!over) {
-      mag = mag * 10 + static_cast<uint64_t>(c - '0');
-      if (mag > limit_pos + 1) over = true;
-    }
+    const uint64_t digit = static_cast<uint64_t>(c - '0');
+    if (!over && mag > (limit_mag - digit) / 10) over = true;
+    if (!over) mag = mag * 10 + digit;
   }
   if (sign_seen && !any) return ReadStatus::bad;
   if (over || mag > limit_pos + (neg ? 1 : 0)) return ReadStatus::overflow;

@@ -278,10 +278,13 @@ int open_file(int64_t unit, const OpenSpec& spec, std::string path) {
     struct stat st;
     const bool there = ::stat(c.path.c_str(), &st) == 0;
     if (there && S_ISDIR(st.st_mode)) return kError;
-    if (!there && spec.status == Status::Old) return kError;
+    if (spec.status == Status::Old && !(there && S_ISREG(st.st_mode))) return kError;
 
     int flags = O_CLOEXEC | (spec.readonly ? O_RDONLY : O_RDWR);
     if (spec.status != Status::Old) flags |= O_CREAT;
+    // Should the name have become a named pipe since the look above, the
+    // open does not wait for a writer; the test after it refuses it.
+    if (spec.status == Status::Old) flags |= O_NONBLOCK;
     if (spec.status == Status::Replace && !spec.readonly) flags |= O_TRUNC;
     fd = ::open(c.path.c_str(), flags, 0666);
     if (fd < 0 && there && !spec.readonly && spec.status != Status::Replace &&
@@ -294,9 +297,17 @@ int open_file(int64_t unit, const OpenSpec& spec, std::string path) {
   if (spec.readonly) c.can_write = false;
 
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
+      (spec.status == Status::Old && !S_ISREG(st.st_mode))) {
     ::close(fd);
     return kError;
+  }
+  if (spec.status == Status::Old) {
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl == -1 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) == -1) {
+      ::close(fd);
+      return kError;
+    }
   }
   c.regular = S_ISREG(st.st_mode);
   c.dev = st.st_dev;
@@ -406,7 +417,7 @@ UserFiles::~UserFiles() { --table().user_scopes; }
 bool file_exists(std::string_view name) {
   const std::string p = map_path(name);
   struct stat st;
-  return !p.empty() && ::stat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 int64_t unit_of_file(std::string_view name) {

@@ -54,8 +54,10 @@ constexpr int64_t kConsoleUnit = 73;     // preconnected to stdout
 constexpr int64_t kLastResortUnit = 20;  // preconnected to stderr
 constexpr int64_t kInputUnit = 5;        // preconnected to stdin
 
-// New acts as Unknown: an existing file is reused (and cut by the first
-// write).  Replace empties an existing file at the open.  Scratch opens an
+// Old needs an existing regular file: what is not one (a named pipe, a
+// device) is refused as missing, so a reader never waits for a writer or
+// reads without end.  New acts as Unknown: an existing file is reused (and
+// cut by the first write).  Replace empties an existing file at the open.  Scratch opens an
 // anonymous temporary file (the name is not used) that vanishes at close.
 enum class Status { Old, Unknown, New, Scratch, Replace };
 enum class Form { Formatted, Unformatted };
@@ -83,9 +85,10 @@ bool is_open(int64_t unit) noexcept;
 // Whether the unit is connected to a regular file (not a stream, a device,
 // a pipe or a scratch file the system gave no name).
 bool is_regular(int64_t unit) noexcept;
-// Whether the named file exists (a directory does not count).  The name is
-// mapped first, which takes memory: std::bad_alloc reaches the caller, who
-// cannot tell "no" from "could not look".
+// Whether the named file exists as a regular file: a directory, a named
+// pipe or a device does not count, as an open with Status::Old refuses it.
+// The name is mapped first, which takes memory: std::bad_alloc reaches the
+// caller, who cannot tell "no" from "could not look".
 bool file_exists(std::string_view name);
 // Unit connected to the named regular file (compared by device and inode),
 // or -1.  As file_exists, std::bad_alloc reaches the caller.

@@ -29,6 +29,7 @@ inline constexpr int64_t kMaxAttrs = 20;   // entries of the attribute list
 inline constexpr int64_t kAttrLen = 24;    // length of one attribute code
 inline constexpr int64_t kNameLen = 64;    // a file name, a WRITE entry
 inline constexpr int64_t kPartLen = 16;    // the name part of a template file
+inline constexpr int64_t kMaxSkipLines = 9999;  // the most empty lines one SKIP writes
 
 // The attribute getter as WRITE calls it: the one of the layer's stage
 // routines (QOR_GETATTR unless a test puts its own in its place).

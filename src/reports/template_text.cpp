@@ -3,6 +3,11 @@
 // echo of every template line and the trace of WRITE switched on), DELI
 // and ENCL (the delimiter and the enclosure character of WRITE lines).
 //
+// SKIP writes at most kMaxSkipLines empty lines: a larger count, more than
+// any page of a report takes (a count too long for an integer among them),
+// is refused with a box, counted, and writes nothing; a count of 0 or less
+// writes nothing, as SKIP without a number does.
+//
 // Each line goes straight to the current output unit as one record.  TEXT
 // writes columns 5 to the end of the command, so the record begins with the
 // blank after the keyword; a text between single quotes keeps its blanks
@@ -10,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/edit.h"
 #include "platform/ftext.h"
 #include "platform/units.h"
 #include "qor/console.h"
@@ -43,8 +49,28 @@ void text_command(RunState& run) {
 
 void page_command(RunState& run) { QOR_PAGE(&run.curunt); }
 
+namespace {
+
+void skip_count_box(const RunState& run, CText count) {
+  int64_t first = 1;
+  while (first < count.len() && count.ch(first) == ' ') ++first;
+  msg::Box b = box(msg::kError);
+  fmt::Line(b.line()).a("  SKIP count \"").a(count.from(first).trimmed()).a("\" is too large");
+  where_line(b, run);
+  fmt::Line(b.line()).a("  A SKIP writes at most ").i(kMaxSkipLines, 4).a(" empty lines.");
+  b.send("STD,OUT");
+}
+
+}  // namespace
+
 void skip_command(RunState& run) {
-  const int64_t n = atoi(run.line.cview().sub(5, run.lend));
+  const CText count = run.line.cview().sub(5, run.lend);
+  const int64_t n = atoi(count);
+  if (n > kMaxSkipLines) {
+    run.count();
+    skip_count_box(run, count);
+    return;
+  }
   // A write that fails (no file behind the unit, a full disk) ends the run
   // of empty lines: nothing more could be written.
   for (int64_t i = 0; i < n; ++i)

@@ -9,7 +9,9 @@
 //
 // The row is also the one record of its option: the start value that
 // QOR_SETDEF gives the word and the range that QOR_PARCHK holds it to are
-// stated there and nowhere else (keyword_table.h holds the rows).
+// stated there and nowhere else (keyword_table.h holds the rows), and so are
+// the keyword's written form and meaning from which the settings reference
+// docs/settings.md is made.
 #ifndef QOR_SETTINGS_SETTINGS_KEYWORDS_H
 #define QOR_SETTINGS_SETTINGS_KEYWORDS_H
 
@@ -130,6 +132,11 @@ struct Keyword {
   Start start = {};
   Range range = Range::Any;
   std::string_view name = {};     // the option's name in the messages of the checks
+  // The settings reference (docs/settings.md, made from these rows): the
+  // keyword as a file writes it, its words beginning with the compared
+  // prefixes, and what the option does.
+  std::string_view title = {};
+  std::string_view meaning = {};
 
   constexpr Keyword with(Qualified q) const {
     Keyword k = *this;
@@ -167,6 +174,13 @@ struct Keyword {
   constexpr Keyword reader_starts(double v) const {
     Keyword k = *this;
     k.start = {StartKind::Reader, v};
+    return k;
+  }
+  // The keyword's written form and meaning, for the settings reference.
+  constexpr Keyword doc(std::string_view written, std::string_view what) const {
+    Keyword k = *this;
+    k.title = written;
+    k.meaning = what;
     return k;
   }
   // The range the checks hold the option to, and its name in their messages.

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int64_t kTaken = 1, kMismatch = -13;
+constexpr int64_t kTaken = 1, kOpenFailed = -1, kMismatch = -13;
 constexpr int64_t kFactorised = 0, kRankDeficient = 2, kStructurallySingular = 3;
 // The sizes of the LU files the tests write, and the largest taken from a
 // header (the harness allocates for them).
@@ -167,6 +167,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int64_t lustat = 0;
   LUDFIL(&n, &lkeep, &la, restored.irn.data(), restored.keep.data(), list.data(), &mode, &lustat);
   qor_fuzz::check_units_released("LUDFIL");
+  if (qor_fuzz::inputs_are_pipes()) {
+    qor_fuzz::require(lustat == kOpenFailed, "LUDFIL did not take a named pipe as a missing file");
+    return 0;
+  }
   qor_fuzz::require(lustat == kTaken || lustat == kMismatch,
                     "LUDFIL answered neither taken nor mismatch for an existing file");
   if (lustat != kTaken) return 0;

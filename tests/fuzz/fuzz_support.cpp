@@ -3,6 +3,7 @@
 #include "fuzz/fuzz_support.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -69,7 +70,22 @@ const std::string& work_dir() {
   return *dir;
 }
 
+bool inputs_are_pipes() {
+  static const bool pipes = [] {
+    const char* kind = std::getenv("QF_KIND");
+    return kind != nullptr && std::strcmp(kind, "fifo") == 0;
+  }();
+  return pipes;
+}
+
 void put_input(const std::string& leaf, const uint8_t* data, size_t size) {
+  if (inputs_are_pipes()) {
+    const std::string p = work_dir() + leaf;
+    std::error_code ec;
+    std::filesystem::remove(p, ec);
+    require(::mkfifo(p.c_str(), 0600) == 0, "cannot make the named pipe " + leaf);
+    return;
+  }
   std::ofstream out(work_dir() + leaf, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   require(out.good(), "cannot write the input file " + leaf);

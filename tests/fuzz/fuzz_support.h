@@ -23,8 +23,13 @@ namespace qor_fuzz {
 // path), removed at exit.
 const std::string& work_dir();
 
-// Write the input as the file `leaf` of the private directory.
+// Write the input as the file `leaf` of the private directory.  With
+// QF_KIND=fifo in the environment a named pipe with no writer takes the
+// file's place instead (the bytes are not used): a reader must treat it as
+// missing and end.
 void put_input(const std::string& leaf, const uint8_t* data, size_t size);
+// Whether put_input makes named pipes (QF_KIND=fifo).
+bool inputs_are_pipes();
 
 // The start values of every layer a reader touches, an empty per-case store,
 // symbol table and title lines, the console and report channels on

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -154,6 +156,7 @@ TEST_F(OnlineMessages, TheStatusAnswerIsReadInFreeForm) {
       {"digits and letters", "1a\nnext\n", 0, true, "next"},
       {"a sign alone", "-\nnext\n", 0, true, "next"},
       {"beyond the integer range", "9223372036854775808\nnext\n", 0, true, "next"},
+      {"2^64 + 1, never read as 1", "18446744073709551617\nnext\n", 0, true, "next"},
       {"no value before the comma", ",1\nnext\n", 0, true, "next"},
   };
   for (const Case& k : cases) {
@@ -165,6 +168,19 @@ TEST_F(OnlineMessages, TheStatusAnswerIsReadInFreeForm) {
     EXPECT_EQ(lines(kStd), k.note ? kWakeUp + Lines{kNotInteger} : kWakeUp);
     EXPECT_EQ(next_input_line(), k.unread);
   }
+}
+
+// The reproducer of the wrapped answer: a NUL (read as a blank) and 2^64+1
+// with no line end.
+TEST_F(OnlineMessages, TwentyDigitStatusIsNotAnInteger) {
+  std::ifstream in(std::string(std::getenv("QOR_TEST_DATA")) + "/hostile/console_status_wrap.in",
+                   std::ios::binary);
+  ASSERT_TRUE(in.good());
+  give_input(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  int64_t istat = -7;
+  WKPONL(nullptr, &istat);
+  EXPECT_EQ(istat, 0);
+  EXPECT_EQ(lines(kStd), kWakeUp + Lines{kNotInteger});
 }
 
 TEST_F(OnlineMessages, OffLineWakeUpPromptsInTheReportAndReadsTheConsole) {

@@ -61,8 +61,8 @@ SolveArgs::SolveArgs(HostProblem prob, std::string path) : p(std::move(prob)) {
   nvaru.assign(2, 0), nequ.assign(2, 0), ivptr.assign(2, 0), ieptr.assign(2, 0),
       ijptr.assign(2, 0);
   uname = std::string("TESTP") + blanks(27) + "OBJFCN" + blanks(26);
-  uomfac.assign(z(n), 1.0);
-  iuom.assign(z(n), 0);
+  uomfac.assign(z(n + 1), 1.0);  // entry N+1 is the objective's
+  iuom.assign(z(n + 1), 0);
   iuomt.assign(z(n), 1);
   original_jcol.assign(jcol.begin(), jcol.begin() + nz);
   original_jrow = jrow;

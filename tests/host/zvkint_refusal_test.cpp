@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,130 @@ TEST_F(Refusal, ResumedCallWithOtherSizesEndsTheSolve) {
   EXPECT_EQ(a.info, 1);
   EXPECT_EQ(a.ireq, 1);
   EXPECT_EQ(a.irqstp, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Bad host input that the solve would otherwise meet only in its
+// iterations: each refused before any iteration with INFO -9 and a box
+// that names the item.  The first requests a host answers are at most the
+// residuals and the Jacobian of the start point.
+TEST_F(Refusal, BadHostInputIsRefusedByNameBeforeAnyIteration) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    qor_test::HostProblem problem;
+    std::function<void(SolveArgs&)> spoil;
+    std::vector<std::string> lines;  // lines of the box, after its 15 blanks
+    std::vector<int64_t> requests;   // what the host was asked before the refusal
+  };
+  auto with_residual = [](qor_test::HostProblem p, int row, double v) {
+    const qor_test::Eval r = p.residuals;
+    p.residuals = [r, row, v](const double* x, double* out) { r(x, out), out[row] = v; };
+    return p;
+  };
+  auto with_jacobian = [](qor_test::HostProblem p, int entry, double v) {
+    const qor_test::Eval j = p.jacobian;
+    p.jacobian = [j, entry, v](const double* x, double* out) { j(x, out), out[entry] = v; };
+    return p;
+  };
+  auto describe = [](SolveArgs& a) {
+    a.edesc.replace(0, 7, "balance");
+    a.edesc.replace(65, 9, "paraboloid");
+  };
+  const Case cases[] = {
+      {"lower bound above upper bound", qor_test::ParaboloidOnALine(),
+       [](SolveArgs& a) { a.xlb[1] = 5, a.xub[1] = 4; },
+       {"  a lower bound exceeds its upper bound", "        variable      2  X2",
+        "        XLB(     2) =  5.0000000D+00", "        XUB(     2) =  4.0000000D+00"},
+       {}},
+      {"lower bound above upper bound in SIMULATE", qor_test::SquareLinearPair(),
+       [](SolveArgs& a) { a.xlb[0] = 1e-3, a.xub[0] = -1e-3; },
+       {"  a lower bound exceeds its upper bound", "        variable      1  X1",
+        "        XLB(     1) =  1.0000000D-03"},
+       {}},
+      {"negative number of units", qor_test::ParaboloidOnALine(),
+       [](SolveArgs& a) { a.nmod = -1; }, {"        NMOD =         -1"}, {}},
+      {"residual not a number", with_residual(qor_test::ParaboloidOnALine(), 1, nan), describe,
+       {"  Error return because a residual is not a",
+        "  finite number at the start point:", "        equation      2  paraboloid",
+        "        RESID(     2) =            NaN"},
+       {1}},
+      {"residual infinite in SIMULATE", with_residual(qor_test::SquareLinearPair(), 0, -inf),
+       [](SolveArgs&) {}, {"        equation      1", "        RESID(     1) =           -Inf"},
+       {1}},
+      {"Jacobian value infinite", with_jacobian(qor_test::ParaboloidOnALine(), 3, inf), describe,
+       {"  Error return because a Jacobian value is not a", "        equation      2  paraboloid",
+        "        variable      2  X2", "        JAC(     4) =            Inf"},
+       {1, 9}},
+      {"Jacobian value not a number, host numbers not solver positions",
+       with_jacobian(qor_test::ParaboloidOnALine(), 0, nan),
+       [&](SolveArgs& a) {
+         describe(a);
+         a.ieusr = {2, 1};
+         a.ivusr = {3, 2, 1};
+         a.xname.replace(0, 2, "X3"), a.xname.replace(130, 2, "X1");
+       },
+       {"        equation      2  paraboloid", "        variable      3  X1",
+        "        JAC(     1) =            NaN"},
+       {1, 9}},
+  };
+  for (const Case& c : cases) {
+    SolveArgs a(c.problem);
+    a.size_workspaces();
+    c.spoil(a);
+    history_.clear();
+    a.solve();
+    EXPECT_EQ(a.info, -9) << c.what;
+    EXPECT_EQ(a.requests, c.requests) << c.what;
+    // The console (the host's history) drops the carriage-control column.
+    Lines history;
+    for (size_t at = 0; at < history_.size();) {
+      const size_t end = std::min(history_.find('\n', at), history_.size());
+      history.push_back(history_.substr(at, end - at));
+      at = end + 1;
+    }
+    history = trimmed(history);
+    for (const std::string& l : c.lines)
+      EXPECT_TRUE(has_line(history, std::string(14, ' ') + l)) << c.what << ": " << l;
+    // No solve is left waiting: a call without INFO 20 starts afresh.
+    SolveArgs sound(c.problem.n == 3 ? qor_test::ParaboloidOnALine()
+                                     : qor_test::SquareLinearPair());
+    sound.size_workspaces();
+    sound.info = 1;
+    sound.call();
+    EXPECT_EQ(sound.info, 1) << c.what;
+    EXPECT_EQ(sound.irqstp, 1) << c.what;
+    qor::host::reset_host_state();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A warm start asks for the residuals alone: they are checked all the same.
+TEST_F(Refusal, WarmStartResidualNotANumberIsRefusedByName) {
+  SolveArgs a(qor_test::ParaboloidOnALine());
+  a.size_workspaces();
+  a.solve();
+  ASSERT_EQ(a.info, 0);
+  a.iwarm = 1;
+  a.requests.clear();
+  const qor_test::Eval r = a.p.residuals;
+  a.p.residuals = [r](const double* x, double* out) {
+    r(x, out);
+    out[0] = std::numeric_limits<double>::quiet_NaN();
+  };
+  history_.clear();
+  a.solve();
+  EXPECT_EQ(a.iwarm, 1);  // the warm start was taken
+  EXPECT_EQ(a.info, -9);
+  EXPECT_EQ(a.requests, std::vector<int64_t>{1});
+  EXPECT_TRUE(console_has("RESID(     1) =            NaN"));
 }
 
 }  // namespace

@@ -186,3 +186,75 @@ TEST_F(SolveTest, SearchModeOfASquareProblemBecomesNormal) {
 }
 
 }  // namespace
+
+namespace {
+
+// The multipliers mean what qor/solve.h says: the multiplier of equation i
+// is the rate of change of the optimal objective when the equation is asked
+// to hold r_i(x) = d; the entry of an active bound is the rate of change
+// with the bound's value (an upper bound's at most 0, a lower bound's at
+// least 0), 0 for the bounds that are not active.  Minimise x1^2 + 2 x2^2
+// (the variable x3) on x1 + x2 = 1 with one bound holding the optimum away
+// from (2/3, 1/3).
+TEST_F(SolveTest, MultipliersAreTheRatesOfTheOptimalObjective) {
+  struct Case {
+    const char* what;
+    double lb2, ub1;  // the bound that holds: x2 >= lb2 or x1 <= ub1
+    double x1, x2;
+    double lambda1, lambda2;
+    int64_t bound;  // entry of the active bound after the equations: 0..N-1 lower, N.. upper
+    double price;
+  };
+  const Case cases[] = {
+      {"upper bound of x1", -10, 0.4, 0.4, 0.6, 2.4, 1.0, 3, -1.6},
+      {"lower bound of x2", 0.7, 10, 0.3, 0.7, 0.6, 1.0, 1, 2.2},
+  };
+  for (const Case& c : cases) {
+    qor_test::HostProblem p = qor_test::ParaboloidOnALine();
+    p.residuals = [](const double* x, double* r) {
+      r[0] = x[0] + x[1] - 1;
+      r[1] = x[2] - (x[0] * x[0] + 2 * x[1] * x[1]);
+    };
+    p.jacobian = [](const double* x, double* j) {
+      j[0] = 1, j[1] = 1;
+      j[2] = -2 * x[0], j[3] = -4 * x[1], j[4] = 1;
+    };
+    p.x0 = {0.2, 0.8, 1.32};
+    p.xlb[1] = c.lb2;
+    p.xub[0] = c.ub1;
+    SolveArgs a(p);
+    a.size_workspaces();
+    a.solve();
+    ASSERT_EQ(a.info, 0) << c.what;
+    EXPECT_NEAR(a.x[0], c.x1, 1e-6) << c.what;
+    EXPECT_NEAR(a.x[1], c.x2, 1e-6) << c.what;
+    const double* alam = a.rw.data() + QORPTR.LALAM - 1;
+    EXPECT_NEAR(alam[0], c.lambda1, 1e-5) << c.what;
+    EXPECT_NEAR(alam[1], c.lambda2, 1e-5) << c.what;
+    for (int64_t k = 0; k < 2 * a.n; ++k)
+      EXPECT_NEAR(alam[a.m + k], k == c.bound ? c.price : 0.0, 1e-5) << c.what << " entry " << k;
+  }
+}
+
+// A square problem without objective is still asked for the objective and
+// its gradient; zeros answer them.
+TEST_F(SolveTest, SquareProblemWithoutObjectiveIsAskedForItAndZerosAnswer) {
+  qor_test::HostProblem p = qor_test::SquareLinearPair();
+  p.residuals = [](const double* x, double* r) {  // the tank with a valve and a leak
+    r[0] = 3.0 - x[1] - 0.2 * x[0];
+    r[1] = x[1] * x[1] - 4.0 * x[0];
+  };
+  p.jacobian = [](const double* x, double* j) {
+    j[0] = -0.2, j[1] = -1, j[2] = -4, j[3] = 2 * x[1];
+  };
+  p.x0 = {1, 1};
+  SolveArgs a(p);
+  a.size_workspaces();
+  a.solve();
+  ASSERT_EQ(a.info, 0);
+  EXPECT_NEAR(a.x[0], 1.754447, 1e-6);
+  EXPECT_NE(std::find(a.requests.begin(), a.requests.end(), 11), a.requests.end());
+  EXPECT_NE(std::find(a.requests.begin(), a.requests.end(), 12), a.requests.end());
+}
+
+}  // namespace

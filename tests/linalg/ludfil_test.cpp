@@ -10,6 +10,7 @@
 
 #include "linalg/luafts_fixture.h"
 #include "platform/sparse/lu_keep.h"
+#include "support/named_pipe.h"
 
 namespace {
 
@@ -196,6 +197,15 @@ TEST_F(LuFile, MissingFileLeavesTheArrays) {
   std::fill(a.keep.begin(), a.keep.end(), 11);
   EXPECT_EQ(ludfil(a, 0), -1);
   EXPECT_EQ(a.keep, std::vector<int64_t>(a.keep.size(), 11));
+  EXPECT_EQ(lines(kOut), open_box(lu_file(), true));
+  EXPECT_FALSE(qor::io::is_open(kMcd));
+}
+
+// A named pipe in the LU data file's place is a missing file.
+TEST_F(LuFile, NamedPipeIsAMissingFile) {
+  qor::test::NamedPipe pipe(lu_file());
+  Arrays a(4, kLA);
+  EXPECT_EQ(ludfil(a, 0), -1);
   EXPECT_EQ(lines(kOut), open_box(lu_file(), true));
   EXPECT_FALSE(qor::io::is_open(kMcd));
 }

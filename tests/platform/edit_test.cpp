@@ -378,6 +378,35 @@ TEST(EditList, SeparatorsBetweenItems) {
 
 // ---- Input departures -------------------------------------------------------------
 
+// An integer field is tested against the 64-bit range before each digit is
+// taken, so a magnitude beyond 2^64 is an overflow, never the value it
+// leaves modulo 2^64; the value is left as it was.
+TEST(EditRead, IntegerBeyondTheRangeIsAnOverflowWhateverItsDigits) {
+  struct Case {
+    const char* field;
+    fmt::ReadStatus status;
+    int64_t value;
+  };
+  const Case cases[] = {
+      {"18446744073709551617", fmt::ReadStatus::overflow, 7},   // 2^64 + 1, would read 1
+      {"18446744073709551616", fmt::ReadStatus::overflow, 7},   // 2^64, would read 0
+      {"-18446744073709551615", fmt::ReadStatus::overflow, 7},  // would read 1
+      {"99999999999999999999", fmt::ReadStatus::overflow, 7},
+      {"000000000000000000009223372036854775807", fmt::ReadStatus::ok, INT64_MAX},
+      {"9223372036854775807", fmt::ReadStatus::ok, INT64_MAX},
+      {"9223372036854775808", fmt::ReadStatus::overflow, 7},
+      {"-9223372036854775808", fmt::ReadStatus::ok, INT64_MIN},
+      {"-9223372036854775809", fmt::ReadStatus::overflow, 7},
+      {"92233720368547758070", fmt::ReadStatus::overflow, 7},
+      {"1844674407370955161x", fmt::ReadStatus::bad, 7},
+  };
+  for (const Case& c : cases) {
+    int64_t v = 7;
+    EXPECT_EQ(fmt::read_I(CText(c.field), v), c.status) << c.field;
+    EXPECT_EQ(v, c.value) << c.field;
+  }
+}
+
 TEST(EditRead, DeliberateDeparturesAndFieldsFromALine) {
   double x = 3.0;
   for (const char* bad : {"--5", "E5", "-E5", ".E5", "+-1"}) {

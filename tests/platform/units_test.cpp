@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/units.h"
+#include "support/named_pipe.h"
 
 namespace io = qor::io;
 namespace fs = std::filesystem;
@@ -108,6 +109,37 @@ TEST_F(Units, OpenStatuses) {
   EXPECT_EQ(io::open(11, spec_for(path("no/such/dir/f.txt"))), io::kError);
   EXPECT_EQ(io::open(11, spec_for("   ")), io::kError) << "a blank name";
   EXPECT_FALSE(io::is_open(11));
+}
+
+// A file to read (status Old) must be a regular file: a named pipe or a
+// device is refused as a missing file is, at once (never waiting for a
+// writer), and does not exist for the inquiry.  Written files keep every
+// kind: a report may go to a device.
+TEST_F(Units, OnlyARegularFileIsAFileToRead) {
+  qor::test::NamedPipe pipe(path("pipe"));
+  io::OpenSpec spec = spec_for(pipe.path(), io::Status::Old);
+  EXPECT_EQ(io::open(11, spec), io::kError);
+  spec.readonly = true;
+  EXPECT_EQ(io::open(11, spec), io::kError);
+  EXPECT_FALSE(io::is_open(11));
+  EXPECT_FALSE(io::file_exists(pipe.path()));
+  EXPECT_EQ(io::open(11, spec_for("/dev/null", io::Status::Old)), io::kError);
+  EXPECT_FALSE(io::file_exists("/dev/null"));
+  EXPECT_EQ(io::open(11, spec_for("/dev/null", io::Status::Unknown)), 0);
+  EXPECT_EQ(io::write_record(11, CText("kept nowhere")), 0);
+  io::close(11);
+  // A regular file, also through a symbolic link, is read.
+  spit(path("f.txt"), "a\n");
+  fs::create_symlink(path("f.txt"), path("link"));
+  EXPECT_TRUE(io::file_exists(path("link")));
+  const std::string link = path("link");
+  io::OpenSpec old = spec_for(link, io::Status::Old);
+  old.readonly = true;
+  ASSERT_EQ(io::open(11, old), 0);
+  std::string line;
+  EXPECT_EQ(io::read_line(11, line), 0);
+  EXPECT_EQ(line, "a");
+  EXPECT_EQ(io::read_line(11, line), io::kEof);
 }
 
 TEST_F(Units, AWriteMakesItsRecordTheLast) {

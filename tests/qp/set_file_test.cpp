@@ -16,6 +16,7 @@
 #include "active_set_fixture.h"
 #include "common/data_blocks.h"
 #include "qor/active_set.h"
+#include "support/named_pipe.h"
 
 namespace {
 
@@ -163,6 +164,17 @@ TEST_F(SetFile, MissingFile) {
   EXPECT_EQ(r.nset, -7);
   EXPECT_EQ(lines(kStd), (std::vector<std::string>{"==> Error in opening SET file for read"}));
   EXPECT_EQ(lines(kOut), (std::vector<std::string>{"==> Error in opening SET file for read"}));
+}
+
+// A named pipe in the SET file's place is a missing file: the same box, at
+// once (it never waits for a writer).
+TEST_F(SetFile, NamedPipeIsAMissingFile) {
+  set_problem("/models/plant/Boiler");
+  qor::test::NamedPipe pipe("BOILER.SET");
+  const ReadBack r = read_set_file(3);
+  EXPECT_NE(r.ierr, 0);
+  EXPECT_EQ(r.nset, -7);
+  EXPECT_EQ(lines(kStd), (std::vector<std::string>{"==> Error in opening SET file for read"}));
 }
 
 // The check of the members: a problem of five variables and one equation,

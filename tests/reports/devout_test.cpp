@@ -19,6 +19,7 @@
 #include "qor/blocks.h"
 #include "qor/reports.h"
 #include "reports/report_driver_fixture.h"
+#include "support/named_pipe.h"
 
 namespace reports_test {
 namespace {
@@ -297,6 +298,16 @@ TEST_F(OutputSetUp, UnderTheExecutiveADefaultNameNeverBringsAPrompt) {
   QORMDF = saved;
   EXPECT_EQ(path(), "PLANT1");
   EXPECT_FALSE(console_has("Enter the model or plant name"));
+}
+
+// A named pipe in the place of qor.dsp names nothing, as a missing file:
+// the host's blank name is refused at once.
+TEST_F(OutputSetUp, ANamedPipeForTheNameFileNamesNothing) {
+  QOREXE.LEXEC = 1;
+  qor::test::NamedPipe pipe((cwd_ / "qor.dsp").string());
+  devout(0, 1, "   ", 1, cwd_.string());
+  EXPECT_EQ(path(), "");
+  EXPECT_TRUE(console_has("The host passed a blank problem name and no"));
 }
 
 TEST_F(OutputSetUp, ANameFileOfOneLineNamesNothing) {

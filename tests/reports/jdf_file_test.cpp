@@ -25,6 +25,7 @@
 #include "qor/reports.h"
 #include "runtime/message_fixture.h"
 #include "support/armed_call.h"
+#include "support/named_pipe.h"
 
 namespace {
 
@@ -582,6 +583,22 @@ TEST_F(JdfFile, DamagedFilesAreRefusedSectionBySection) {
       EXPECT_EQ(QORUTB.IVPTR[0], -5) << c.label;
     }
   }
+}
+
+// A named pipe in the file's place is no existing JDF file: the open's box
+// at once, the unit table kept.
+TEST_F(JdfFile, NamedPipeIsNoExistingFile) {
+  qor::test::NamedPipe pipe("plant1.jdf");
+  reset_channels();
+  QORMDL.NMOD = 9;
+  ReadBack r;
+  r.istat = 1;
+  r.call(1);
+  EXPECT_EQ(r.istat, -2);
+  const Lines out = lines(kOut);
+  ASSERT_GE(out.size(), 4u);
+  EXPECT_EQ(out[3], at16("  Error opening existing JDF file plant1.jdf"));
+  EXPECT_EQ(QORMDL.NMOD, 9);
 }
 
 // The reader's text lengths must be the writer's: other lengths are a

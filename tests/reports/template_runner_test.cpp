@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "reports/reports_state.h"
 #include "reports/template_fixture.h"
 #include "support/armed_call.h"
+#include "support/named_pipe.h"
 
 namespace {
 
@@ -197,12 +200,57 @@ TEST_F(TemplateRun, SkipAndPage) {
             (Lines{"", "", "", " a", "\f", " b"}));
 }
 
-TEST_F(TemplateRun, HugeSkipCountStopsWhenNothingCanBeWritten) {
+TEST_F(TemplateRun, LargestSkipStopsWhenNothingCanBeWritten) {
   // The model report unit is not connected: the first empty line already
   // cannot be written, and the run goes on.
   qor::io::close(kRpt);
-  file("PLANT.FMT", {"SKIP 99999999999999999999", "TEXT after"});
+  file("PLANT.FMT", {"SKIP 9999", "TEXT after"});
   EXPECT_EQ(run("PLANT"), 5);
+}
+
+// A SKIP count beyond the most empty lines one SKIP writes is refused,
+// counted, with the template's box naming the count and the line; nothing
+// is written for it and the run goes on.  The last case is the reproducer
+// of a count that would have written 2^63-1 lines.
+TEST_F(TemplateRun, SkipCountBeyondTheLimitIsRefused) {
+  std::ifstream in(std::string(std::getenv("QOR_TEST_DATA")) +
+                   "/hostile/template_skip_unbounded.FMT");
+  Lines reproducer;
+  for (std::string l; std::getline(in, l);) reproducer.push_back(l);
+  ASSERT_EQ(reproducer.size(), 2u);
+  struct Case {
+    Lines tmpl;
+    std::string count;  // "": accepted
+    Lines report;
+  };
+  const Case cases[] = {
+      {{"SKIP 9999"}, "", Lines(9999, "")},
+      {{"TEXT a", "SKIP 10000", "TEXT b"}, "10000", {" a", " b"}},
+      {{"TEXT a", " skip   12345678 ! many", "TEXT b"}, "12345678", {" a", " b"}},
+      {reproducer, "99999999999999999999", {" never reached"}},
+  };
+  // What a unit received since `before` records.
+  auto since = [](Lines all, size_t before) { return Lines(all.begin() + before, all.end()); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tmpl[0]);
+    const size_t rpt0 = records(kRpt).size(), std0 = records(kStd).size(),
+                 out0 = records(kOut).size();
+    int64_t stage = 0;
+    EXPECT_EQ(since(report_of(c.tmpl, &stage), rpt0), c.report);
+    const Lines std_lines = since(trimmed_records(kStd), std0);
+    if (c.count.empty()) {
+      EXPECT_EQ(stage, 5);
+      EXPECT_EQ(std_lines, Lines{});
+      continue;
+    }
+    EXPECT_EQ(stage, 6);
+    const int64_t line = c.tmpl[0].starts_with("TEXT") ? 2 : 1;
+    EXPECT_EQ(std_lines, box({"  SKIP count \"" + c.count + "\" is too large",
+                              "  on line     " + std::to_string(line) + " of file PLANT.fmt",
+                              "  A SKIP writes at most 9999 empty lines."}));
+    EXPECT_EQ(since(trimmed_records(kOut), out0), std_lines);
+    EXPECT_TRUE(pool_returned());
+  }
 }
 
 TEST_F(TemplateRun, EchoWritesEveryLineAsRead) {
@@ -317,6 +365,24 @@ TEST_F(TemplateRun, FailedCloseOfTheOutputFileIsCounted) {
   EXPECT_TRUE(contains(got, want));
   EXPECT_TRUE(contains(Lines(got.begin() + static_cast<std::ptrdiff_t>(want.size()), got.end()),
                        want));
+  EXPECT_TRUE(pool_returned());
+}
+
+// A named pipe is no template: in the report format file's place there is
+// no report, in an include's place the include cannot be opened (its box,
+// counted) and the including file goes on.
+TEST_F(TemplateRun, NamedPipeIsNoTemplate) {
+  {
+    qor::test::NamedPipe pipe("PLANT.FMT");
+    EXPECT_EQ(run("PLANT"), 5);
+    EXPECT_EQ(records(kRpt), Lines{});
+    EXPECT_EQ(records(kStd), Lines{});
+  }
+  qor::test::NamedPipe pipe("SUB.FMT");
+  int64_t stage = 0;
+  EXPECT_EQ(report_of({"TEXT a", "INCLUDE SUB", "TEXT b"}, &stage), (Lines{" a", " b"}));
+  EXPECT_EQ(stage, 6);
+  EXPECT_EQ(trimmed_records(kStd), box({"  Opening \"SUB\" report format file."}));
   EXPECT_TRUE(pool_returned());
 }
 

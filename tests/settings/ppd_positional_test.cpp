@@ -13,6 +13,7 @@
 #include "common/data_blocks.h"
 #include "ppd_fixture.h"
 #include "qor/ppd.h"
+#include "support/named_pipe.h"
 
 namespace {
 
@@ -232,6 +233,12 @@ TEST_F(Positional, Failures) {
       pad(std::string(15, ' ') + "+---------------------------------------------------+")};
   EXPECT_EQ(ppdfil(1), -1);
   EXPECT_EQ(new_records(kStd), open_box);
+  {
+    // A named pipe in its place is a missing file.
+    qor::test::NamedPipe pipe(name);
+    EXPECT_EQ(ppdfil(1), -1);
+    EXPECT_EQ(new_records(kStd), open_box);
+  }
 
   std::vector<std::string> v = default_values();
   v[12 - 7] = "abc";

@@ -13,6 +13,7 @@
 #include "settings/case_slots.h"
 #include "settings/reader_fixture.h"
 #include "settings/settings_state.h"
+#include "support/named_pipe.h"
 
 namespace qor_test {
 namespace {
@@ -82,6 +83,17 @@ TEST_F(Reader, FirstReadFillsEveryColumn) {
   QORPM3.MAXIT = 12;
   read(2, "missing");
   EXPECT_EQ(q(3, qslot::MAXIT), 77);
+}
+
+// A named pipe in the place of the settings file or of a keyword
+// problem-parameter file is a missing file: read at once, no box.
+TEST_F(Reader, NamedPipeIsAMissingFile) {
+  qor::test::NamedPipe ini(dir() + "qor.ini"), ppd(dir() + "prob.ppd");
+  EXPECT_EQ(read(2), 0);
+  EXPECT_EQ(ierr_, 0);
+  EXPECT_EQ(read(1, "prob"), 0);
+  EXPECT_EQ(ierr_, -1);
+  EXPECT_EQ(console(), std::vector<std::string>{});
 }
 
 TEST_F(Reader, StatusOfTheRead) {
