@@ -9,6 +9,7 @@
 
 struct QORHES_block {
   double HESVAL;  // Search Parameter: Hessian start value of search modes 2 and 3
+  int64_t IOBHES; // Objective Hessian Start: 1 positive entries in every search mode
 };
 extern "C" QORHES_block QORHES;
 

@@ -382,16 +382,25 @@ void build_hdiag(const Args& a, SolveState& s) {
   const Vec<double> hdiag(a.RW + s.lhdiag - 1);
   // The QP's slack variable, at N+1, takes the start value too.
   for (int64_t i = 1; i <= s.n + 1; ++i) hdiag(i) = start;
-  if (mode != 2 && mode != 3) return;
+  const bool uses_objective = mode == 2 || mode == 3;
+  const bool positive_entries = QORHES.IOBHES == 1;
+  if (!uses_objective && !positive_entries) return;
   const Vec<const double> hobj(a.HOBJ), xscale(a.RW + s.lxscale - 1);
   const Vec<const int64_t> iobj(a.IOBJ), ivusr(a.IVUSR);
   const CTextArray xname(a.XNAME, kXnameLen);
-  const bool listing = QORPRT.LUPRT == 1 && s.nobj > 0;
+  const bool listing = uses_objective && QORPRT.LUPRT == 1 && s.nobj > 0;
   if (listing) hessian_listing_header();
   for (int64_t i = 1; i <= s.nobj; ++i) {
     const int64_t j = iobj(i);
     if (listing) hessian_listing_line(xname(ivusr(j)), std::abs(hobj(j)));
-    hdiag(j) = std::max(std::abs(hobj(j)) * xscale(j) * xscale(j), 1e-6);
+    const double h = hobj(j);
+    // With Objective Hessian Start a curvature the host knows is used in
+    // every search mode; an entry without one (0, not a number, or
+    // negative outside the modes that take its magnitude) keeps the start
+    // value instead of a floor that would leave its variable all but free.
+    const bool known = std::isfinite(h) && (uses_objective ? h != 0.0 : h > 0.0);
+    if (positive_entries && !known) continue;
+    hdiag(j) = std::max(std::abs(h) * xscale(j) * xscale(j), 1e-6);
   }
 }
 

@@ -509,6 +509,13 @@ inline constexpr Keyword kRows[] = {
              "square root of the Objective Convergence Tolerance relative to the largest "
              "objective gradient (scaled variables); NO: the two convergence measures "
              "alone decide"),
+    yes(116, P("OBJE", "HESS", "STAR"), I(&QORHES.IOBHES)).starts(1)
+        .doc("Objective Hessian Start",
+             "YES: the start matrix of the quasi-Newton Hessian takes the objective Hessian "
+             "diagonal the host delivers, |h| XSCALE^2 (at least 1e-6), on every objective "
+             "variable with a known curvature (h positive; in search modes ADVANCED and SCALED "
+             "any h not 0), in every search mode; a variable without one keeps the mode's "
+             "start value; NO: only ADVANCED and SCALED use the diagonal, h 0 giving 1e-6"),
 };
 
 }  // namespace rows

@@ -57,6 +57,7 @@ constexpr IntDefault kIntDefaults[] = {
     option(&OPTSCL.DER),
     option(&OPTCNV.ICONV),
     option(&OPTCNV.ISOLCK),
+    option(&QORHES.IOBHES),
     option(&OPTSRM.ISTEP),
     option(&OPTRPF.RPTFILE),
     option(&OPTCRP.ICREEP),

@@ -83,21 +83,31 @@ TEST(HessianStart, ValueBySearchMode) {
 
 // An objective variable takes |HOBJ| XSCALE^2, at least 1e-6, in the modes
 // that use the objective's Hessian; every other entry the start value.
+// With Objective Hessian Start (the default) every mode uses a positive
+// entry, and an entry without a curvature (0, or negative outside ADVANCED
+// and SCALED) keeps the start value; without it only ADVANCED and SCALED
+// use the diagonal and an entry 0 gets 1e-6.
 TEST(HessianStart, ObjectiveVariablesTakeTheirScaledCurvature) {
   struct Case {
-    int64_t mode;
+    int64_t mode, objective_start;
     double hesval, hobj, want_obj, want_other;
   };
-  const Case cases[] = {{2, 0.5, 2.0, 18.0, 0.5},   {2, 0.5, -2.0, 18.0, 0.5},
-                        {2, 0.5, 0.0, 1e-6, 0.5},   {3, 1e-4, 2.0, 18.0, 1e-9},
-                        {0, 0.5, 2.0, 1e-6, 1e-6},  {1, 0.5, 2.0, 1.0, 1.0}};
+  const Case cases[] = {
+      {2, 0, 0.5, 2.0, 18.0, 0.5}, {2, 0, 0.5, -2.0, 18.0, 0.5}, {2, 0, 0.5, 0.0, 1e-6, 0.5},
+      {3, 0, 1e-4, 2.0, 18.0, 1e-9}, {0, 0, 0.5, 2.0, 1e-6, 1e-6}, {1, 0, 0.5, 2.0, 1.0, 1.0},
+      {2, 1, 0.5, 2.0, 18.0, 0.5}, {2, 1, 0.5, -2.0, 18.0, 0.5}, {2, 1, 0.5, 0.0, 0.5, 0.5},
+      {3, 1, 1e-4, 0.0, 1e-9, 1e-9}, {0, 1, 0.5, 2.0, 18.0, 1e-6}, {1, 1, 0.5, 2.0, 18.0, 1.0},
+      {1, 1, 0.5, 0.0, 1.0, 1.0}, {1, 1, 0.5, -2.0, 1.0, 1.0}, {1, 1, 0.5, 1e-9, 1e-6, 1.0},
+  };
   const OPTSRM_block srm = OPTSRM;
   const QORHES_block hes = QORHES;
   const QORPRT_block prt = QORPRT;
   QORPRT.LUPRT = 0;
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.objective_start);
     OPTSRM.ISTEP = c.mode;
     QORHES.HESVAL = c.hesval;
+    QORHES.IOBHES = c.objective_start;
     // Three variables, the second the objective's, with scale factor 3.
     std::vector<double> rw = {1, 3, 1, 1, -1, -1, -1, -1};
     std::vector<double> hobj = {7, c.hobj, 7};

@@ -223,6 +223,8 @@ const Row kRows[] = {
     {"Infeasibility Report Level = X", &OPTACT.INFRPL, nullptr, 1, qslot::INFRPL, Q::Slot},
     {"Solution Check = No", &OPTCNV.ISOLCK, nullptr, 0, -1, Q::Word},
     {"Solution Check = Yes", &OPTCNV.ISOLCK, nullptr, 1, -1, Q::Word},
+    {"Objective Hessian Start = No", &QORHES.IOBHES, nullptr, 0, -1, Q::Word},
+    {"Objective Hessian Start = Yes", &QORHES.IOBHES, nullptr, 1, -1, Q::Word},
 };
 
 // The line with the qualifier (OPT) before its "=".
@@ -328,9 +330,9 @@ TEST_F(ReaderTable, EveryRowIsReachable) {
   std::set<int> all;
   for (const qor::settings::Keyword& k : qor::settings::keyword_table()) all.insert(k.no);
   EXPECT_EQ(reached, all);
-  EXPECT_EQ(all.size(), 115u);  // entries 1..115; SET lines are no row
+  EXPECT_EQ(all.size(), 116u);  // entries 1..116; SET lines are no row
   EXPECT_EQ(*all.begin(), 1);
-  EXPECT_EQ(*all.rbegin(), 115);
+  EXPECT_EQ(*all.rbegin(), 116);
 }
 
 TEST_F(ReaderTable, SolutionModeSetsThreeWords) {
