@@ -10,6 +10,7 @@
 struct QORHES_block {
   double HESVAL;  // Search Parameter: Hessian start value of search modes 2 and 3
   int64_t IOBHES; // Objective Hessian Start: 1 positive entries in every search mode
+  int64_t IQNROL; // Hessian Store: 1 a full store drops its oldest pair, 0 empties
 };
 extern "C" QORHES_block QORHES;
 

@@ -128,6 +128,7 @@ inline constexpr WordCode kElementSupport[] = {{"MO", 1}, {"CO", 2}};
 inline constexpr WordCode kInitialActiveSet[] = {{"Y", 1}, {"ON", 1}, {"AUTO", 2}};
 inline constexpr WordCode kDependency[] = {{"NO", 0}, {"OUT", 1}};
 inline constexpr WordCode kInfeasibility[] = {{"NO", 0}, {"FULL", 2}};
+inline constexpr WordCode kHessianStore[] = {{"RES", 0}, {"ROL", 1}};
 
 // The meaning of the words that the library stores and offers without
 // reading them itself.
@@ -516,6 +517,12 @@ inline constexpr Keyword kRows[] = {
              "variable with a known curvature (h positive; in search modes ADVANCED and SCALED "
              "any h not 0), in every search mode; a variable without one keeps the mode's "
              "start value; NO: only ADVANCED and SCALED use the diagonal, h 0 giving 1e-6"),
+    list(117, P("HESS", "STOR"), kHessianStore, 1, I(&QORHES.IQNROL)).starts(1)
+        .doc("Hessian Store",
+             "what a full store of quasi-Newton pairs (SQP Hessian Updates of them) does: "
+             "ROLL drops its oldest pair and keeps the others, asking for a new start diagonal "
+             "every SQP Hessian Updates pairs; RESTART empties it and asks for a new start "
+             "diagonal"),
 };
 
 }  // namespace rows

@@ -58,6 +58,7 @@ constexpr IntDefault kIntDefaults[] = {
     option(&OPTCNV.ICONV),
     option(&OPTCNV.ISOLCK),
     option(&QORHES.IOBHES),
+    option(&QORHES.IQNROL),
     option(&OPTSRM.ISTEP),
     option(&OPTRPF.RPTFILE),
     option(&OPTCRP.ICREEP),

@@ -27,6 +27,7 @@
 #include "qor/sqp.h"
 #include "qor/symbols.h"
 #include "runtime/message.h"
+#include "sqp/pair_store.h"
 #include "sqp/sqp_driver.h"
 #include "sqp/sqp_state.h"
 
@@ -231,13 +232,21 @@ void fresh_start(const SqpCall& c) {
   d.still_steps = 0;
   d.partial_derivatives = false;
   d.complete_derivatives = false;
+  d.rolls = 0;
+  d.pair_waits = false;
+  d.empty_store = false;
   d.njac = std::max<int64_t>(*c.NJAC, 1);
   d.nextj = d.njac;
   d.gtd = 0.0;
 
   const int64_t mode = *c.INFO;
+  // A rolling store keeps the steps of its pairs beside the work array;
+  // without the memory for them a full store is emptied.
+  d.rolling = QORHES.IQNROL == 1 && QORPM3.NU1 > 0 &&
+              qor::sqp::reserve_steps(*c.N, QORPM3.NU1);
   if (mode >= 0) {
     QORSQW.NPAIR = 0;
+    qor::sqp::forget_steps();
     QORCTR.NFEVAL = 0;
     QORCTR.NJEVAL = 0;
     QORTIM.TFUNC = 0.0;

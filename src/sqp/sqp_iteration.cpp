@@ -42,6 +42,7 @@
 #include "runtime/message.h"
 #include "sqp/advcnv.h"
 #include "sqp/kkt_measures.h"
+#include "sqp/pair_store.h"
 #include "sqp/sqp_driver.h"
 #include "sqp/sqp_state.h"
 
@@ -323,6 +324,7 @@ bool convergence_decision(const SqpCall& c, Driver& d) {
     }
     // The next pair store empties the store and asks for a new diagonal.
     QORSQW.NPAIR = QORPM3.NU1;
+    d.empty_store = true;
     cancel_notice(" *** Convergence criteria were met with a singular Jacobian.",
                   "     Reseting Hessian and attempting full step ...");
     d.sngone = true;
@@ -490,20 +492,13 @@ void zero_step_notice() {
   msg::send("OUT");
 }
 
-// Step 14: the quasi-Newton pair, or the store emptied (-30).
-Stage store_pair(const SqpCall& c) {
-  Driver& d = driver();
-  const Blocks b = blocks(c);
-  if (QORSQW.NPAIR >= QORPM3.NU1) {
-    QORSQW.NPAIR = 0;
-    *c.IFLAG = -30;
-    d.step = Step::hessian_diagonal;
-    return Stage::returned;
-  }
-  if (!d.glnew_fresh) return Stage::close;
-  if (!(*c.ALPHA > kEps20)) {
-    zero_step_notice();
-    return Stage::close;
+// The pair of this iteration into column NPAIR+1, its step D recorded for
+// a rolling store.  `renewed`: the store changed since step 8 (a pair
+// dropped, a new start diagonal), so B times the step is formed again.
+void append_pair(const SqpCall& c, const Blocks& b, Driver& d, bool renewed) {
+  if (renewed) {
+    BVECTR(c.N, &QORSQW.NPAIR, b.hdiag, b.rhoy, b.rhob, b.ymat, b.bsmat, b.d, b.bd);
+    d.dbd = DOTPRD(c.N, b.bd, b.d);
   }
   HSUPDT(c.N, b.d, b.ydif, b.glold, b.glnew, b.bd, &d.dbd, &d.ys, c.ALPHA);
   const int64_t k = QORSQW.NPAIR + 1;
@@ -517,6 +512,66 @@ Stage store_pair(const SqpCall& c) {
     bscol[i] = b.bd[i];
   }
   QORSQW.NPAIR = k;
+  if (d.rolling) record_step(k, b.d);
+}
+
+PairStore pair_store(const SqpCall& c, const Blocks& b) {
+  return {*c.N, &QORSQW.NPAIR, b.hdiag, b.rhoy, b.rhob, b.ymat, b.bsmat};
+}
+
+// The store emptied and a new start diagonal asked for (-30).
+Stage empty_store(const SqpCall& c, Driver& d) {
+  QORSQW.NPAIR = 0;
+  forget_steps();
+  d.empty_store = false;
+  *c.IFLAG = -30;
+  d.step = Step::hessian_diagonal;
+  return Stage::returned;
+}
+
+// Step 14: the quasi-Newton pair, or the store emptied (-30).  With the
+// rolling store (Hessian Store ROLL) a full store drops its oldest
+// pair instead and keeps the others; every NU1-th time it also asks for a
+// new start diagonal (-30), as often as emptying would, and the pair waits
+// for it.  A singular basis at a convergence test empties the store in
+// either rule.
+Stage store_pair(const SqpCall& c) {
+  Driver& d = driver();
+  const Blocks b = blocks(c);
+  const bool full = QORSQW.NPAIR >= QORPM3.NU1;
+  const bool roll = d.rolling && !d.empty_store && QORPM3.NU1 > 0 &&
+                    steps_known(QORSQW.NPAIR);
+  if (full && !roll) return empty_store(c, d);
+  if (!d.glnew_fresh) return Stage::close;
+  if (!(*c.ALPHA > kEps20)) {
+    zero_step_notice();
+    return Stage::close;
+  }
+  if (!full) {
+    append_pair(c, b, d, false);
+    return Stage::close;
+  }
+  drop_oldest(pair_store(c, b));
+  if (d.rolls++ % QORPM3.NU1 == 0) {
+    d.pair_waits = true;
+    *c.IFLAG = -30;
+    d.step = Step::hessian_diagonal;
+    return Stage::returned;
+  }
+  rebuild_products(pair_store(c, b));
+  append_pair(c, b, d, true);
+  return Stage::close;
+}
+
+// The re-entry with 6: the new start diagonal is in HDIAG.  A pair waiting
+// for it joins the store, whose products are formed again with it.
+Stage diagonal_answered(const SqpCall& c) {
+  Driver& d = driver();
+  if (!d.pair_waits) return Stage::close;
+  d.pair_waits = false;
+  const Blocks b = blocks(c);
+  rebuild_products(pair_store(c, b));
+  append_pair(c, b, d, true);
   return Stage::close;
 }
 
@@ -596,7 +651,7 @@ void resume_iteration(const SqpCall& call) {
     case Step::new_derivatives:
       run_from(call, new_gradient(call));
       break;
-    case Step::hessian_diagonal: run_from(call, Stage::close); break;
+    case Step::hessian_diagonal: run_from(call, diagonal_answered(call)); break;
     default: run_from(call, Stage::start); break;
   }
 }

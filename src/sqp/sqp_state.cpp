@@ -11,6 +11,7 @@ SqpState& state() noexcept { return g_state; }
 
 void reset_state() noexcept {
   g_state.line_search.filter.release();
+  g_state.steps.release();
   g_state = SqpState{};
 }
 

@@ -80,6 +80,13 @@ struct Driver {
   // request of derivatives; the next request asks every unit for its rows.
   bool partial_derivatives = false;
   bool complete_derivatives = false;
+  // The pair store rolls when full (pair_store.h); its pairs dropped so far
+  // in this solve; this iteration's pair waits for a new start diagonal;
+  // the next store empties the store (a singular basis).
+  bool rolling = false;
+  int64_t rolls = 0;
+  bool pair_waits = false;
+  bool empty_store = false;
   // Iterations in a row whose QP step did not move the point.
   int64_t still_steps = 0;
   int64_t itbest = 0;             // watchdog's iteration mark
@@ -189,8 +196,21 @@ struct StepControl {
   double wprd[NU + 1] = {};
 };
 
+// The steps of the quasi-Newton pairs (pair_store.h): N x NU1 reals from
+// the heap, given back by release(); `known` pairs have their step here.
+struct StepStore {
+  double* s = nullptr;
+  int64_t n = 0, capacity = 0, known = 0;
+  void release() noexcept {
+    delete[] s;
+    s = nullptr;
+    n = capacity = known = 0;
+  }
+};
+
 struct SqpState {
   int64_t unused = 0;  // parts add their members here
+  StepStore steps;
   AdvancedConvergenceState advcnv;
   Driver driver{};
   QpStepState qpstep;

@@ -225,6 +225,9 @@ const Row kRows[] = {
     {"Solution Check = Yes", &OPTCNV.ISOLCK, nullptr, 1, -1, Q::Word},
     {"Objective Hessian Start = No", &QORHES.IOBHES, nullptr, 0, -1, Q::Word},
     {"Objective Hessian Start = Yes", &QORHES.IOBHES, nullptr, 1, -1, Q::Word},
+    {"Hessian Store = Restart", &QORHES.IQNROL, nullptr, 0, -1, Q::Word},
+    {"Hessian Store = Roll", &QORHES.IQNROL, nullptr, 1, -1, Q::Word},
+    {"Hessian Store = X", &QORHES.IQNROL, nullptr, 1, -1, Q::Word},
 };
 
 // The line with the qualifier (OPT) before its "=".
@@ -330,9 +333,9 @@ TEST_F(ReaderTable, EveryRowIsReachable) {
   std::set<int> all;
   for (const qor::settings::Keyword& k : qor::settings::keyword_table()) all.insert(k.no);
   EXPECT_EQ(reached, all);
-  EXPECT_EQ(all.size(), 116u);  // entries 1..116; SET lines are no row
+  EXPECT_EQ(all.size(), 117u);  // entries 1..117; SET lines are no row
   EXPECT_EQ(*all.begin(), 1);
-  EXPECT_EQ(*all.rbegin(), 116);
+  EXPECT_EQ(*all.rbegin(), 117);
 }
 
 TEST_F(ReaderTable, SolutionModeSetsThreeWords) {

@@ -10,6 +10,8 @@
 
 #include "common/data_blocks.h"
 #include "qor/quasi_newton.h"
+#include "sqp/pair_store.h"
+#include "sqp/sqp_state.h"
 
 namespace {
 
@@ -187,6 +189,63 @@ TEST(QuasiNewtonProduct, NoPairsGiveTheDiagonalProduct) {
   const Vector v = {1.0, -2.0, 0.25};
   for (int64_t pairs : {0, -1})
     EXPECT_EQ(st.times(v, pairs), (Vector{2.0, -1.0, 1.0})) << "NPAIR " << pairs;
+}
+
+// ------------------------------------------------------------------ the rolling store
+
+// A full store drops its oldest pair: the products of the pairs it keeps
+// are formed again from their steps, and the store is then the BFGS
+// matrix of the kept pairs alone on the start diagonal, as it is after a
+// new diagonal too.
+TEST(RollingStore, IsTheBfgsMatrixOfTheKeptPairs) {
+  std::mt19937_64 rng(17);
+  std::uniform_real_distribution<double> u(-1.0, 1.0), pos(0.5, 4.0);
+  const int64_t n = 6, nu1 = 4, pairs = 9;
+  qor::sqp::reset_state();
+  ASSERT_TRUE(qor::sqp::reserve_steps(n, nu1));
+  Vector diag(n);
+  for (double& d : diag) d = pos(rng);
+  Store st(n, nu1, diag);
+  Dense a(n, Vector(n, 0.0));
+  for (int64_t i = 0; i < n; ++i) {
+    a[i][i] = 3.0 + pos(rng);
+    for (int64_t j = 0; j < i; ++j) a[i][j] = a[j][i] = 0.3 * u(rng);
+  }
+  std::vector<Vector> steps, diffs;
+  const auto view = [&st] {
+    return qor::sqp::PairStore{st.n, &st.npair, st.hdiag.data(), st.rhoy.data(),
+                               st.rhob.data(), st.ymat.data(), st.bsmat.data()};
+  };
+  for (int64_t k = 0; k < pairs; ++k) {
+    SCOPED_TRACE(testing::Message() << "pair " << k + 1);
+    Vector s(n);
+    for (double& x : s) x = u(rng);
+    const Vector y = dense_times(a, s);
+    steps.push_back(s);
+    diffs.push_back(y);
+    if (st.npair == nu1) {
+      qor::sqp::drop_oldest(view());
+      if (k == 6)  // a new start diagonal on the way
+        for (double& d : st.hdiag) d = pos(rng);
+      qor::sqp::rebuild_products(view());
+    }
+    EXPECT_TRUE(qor::sqp::steps_known(st.npair));
+    const Vector bs = st.times(s, st.npair);
+    st.append(y, bs, dot(y, s), dot(s, bs));
+    qor::sqp::record_step(st.npair, s.data());
+    // The dense BFGS matrix of the last NU1 pairs on the diagonal of now.
+    Dense b(n, Vector(n, 0.0));
+    for (int64_t i = 0; i < n; ++i) b[i][i] = st.hdiag[static_cast<size_t>(i)];
+    for (size_t j = steps.size() > static_cast<size_t>(nu1) ? steps.size() - nu1 : 0;
+         j < steps.size(); ++j)
+      dense_bfgs(b, steps[j], diffs[j]);
+    Vector v(n);
+    for (double& x : v) x = u(rng);
+    expect_close(st.times(v, st.npair), dense_times(b, v), 1e-11);
+    expect_close(st.times(s, st.npair), y, 1e-11);  // the newest secant condition
+  }
+  EXPECT_EQ(st.npair, nu1);
+  qor::sqp::reset_state();
 }
 
 // ------------------------------------------------------------------ HESEST

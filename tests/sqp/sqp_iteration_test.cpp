@@ -130,9 +130,13 @@ TEST_F(Iterations, RequestsByJacobianFrequencyAndStoreSize) {
       // length, and the step control ends there with its trial limit.
       {"step control, every iteration", 1, 10, 0},
   };
+  const QORHES_block kept = QORHES;
+  for (const int64_t rolling : {0, 1})
   for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.what);
+    SCOPED_TRACE(rolling == 1 ? "Hessian Store ROLL" : "Hessian Store RESTART");
     qor::sqp::reset_state();
+    QORHES.IQNROL = rolling;
     QORPM3.NU1 = c.nu1;
     QORLSA.LSALG = c.lsalg;
     SqpHost h(circle());
@@ -154,12 +158,15 @@ TEST_F(Iterations, RequestsByJacobianFrequencyAndStoreSize) {
     EXPECT_EQ(seen.front(), std::make_pair(int64_t{0}, int64_t{-10}));
     std::map<int64_t, std::vector<int64_t>> by_iter;
     for (size_t k = 1; k < seen.size(); ++k) by_iter[seen[k].first].push_back(seen[k].second);
-    // The store: a pair in every iteration that took new derivatives, the
-    // store emptied (-30) in the iteration that finds it full.
+    // The store: a pair in every iteration that took new derivatives.
+    // RESTART: the store emptied (-30) in the iteration that finds it full.
+    // ROLL: a full store drops its oldest pair for the new one, and asks
+    // for a new start diagonal (-30) at the first drop and every NU1-th
+    // after it.
     // The solve ends only on derivatives of the point it ends at: the
     // iteration before the converged one takes new derivatives, on
     // schedule or not.
-    int64_t npair = 0, evaluations = 1;
+    int64_t npair = 0, evaluations = 1, drops = 0;
     for (int64_t it = 0; it < last; ++it) {
       SCOPED_TRACE(it);
       const std::vector<int64_t>& r = by_iter[it];
@@ -170,8 +177,15 @@ TEST_F(Iterations, RequestsByJacobianFrequencyAndStoreSize) {
       EXPECT_GE(k, 1u);
       const bool derivatives = (it + 1) % c.njac == 0 || it == last - 1;
       evaluations += derivatives ? 1 : 0;
-      const bool diagonal = npair >= c.nu1;
-      npair = diagonal ? 0 : npair + (derivatives ? 1 : 0);
+      bool diagonal = false;
+      if (rolling == 0) {
+        diagonal = npair >= c.nu1;
+        npair = diagonal ? 0 : npair + (derivatives ? 1 : 0);
+      } else if (derivatives && npair >= c.nu1) {
+        diagonal = drops++ % c.nu1 == 0;
+      } else if (derivatives) {
+        ++npair;
+      }
       std::vector<int64_t> rest(r.begin() + static_cast<std::ptrdiff_t>(k), r.end());
       std::vector<int64_t> want;
       if (derivatives) want.push_back(-20);
@@ -181,6 +195,7 @@ TEST_F(Iterations, RequestsByJacobianFrequencyAndStoreSize) {
     EXPECT_TRUE(by_iter[last].empty());
     EXPECT_EQ(QORCTR.NJEVAL, evaluations);
   }
+  QORHES = kept;
 }
 
 TEST_F(Iterations, IterationLimitOfOne) {
