@@ -60,8 +60,9 @@ SolveArgs::SolveArgs(HostProblem prob, std::string path) : p(std::move(prob)) {
   nvaru.assign(2, 0), nequ.assign(2, 0), ivptr.assign(2, 0), ieptr.assign(2, 0),
       ijptr.assign(2, 0);
   uname = std::string("TESTP") + blanks(27) + "OBJFCN" + blanks(26);
-  uomfac.assign(z(n), 1.0);
-  iuom.assign(z(n), 0);
+  // Entry N+1 of the unit factors and codes is the objective's.
+  uomfac.assign(z(n + 1), 1.0);
+  iuom.assign(z(n + 1), 0);
   iuomt.assign(z(n), 1);
   original_jcol.assign(jcol.begin(), jcol.begin() + nz);
   original_jrow = jrow;
