@@ -656,9 +656,10 @@ void print_legend(const double load[3], int cores) {
         options().fast_lu ? "Fast" : "Normal");
   else
     std::printf(
-        "\nQOR our library through the solve entry QOR_ZVKINT with the default settings (SIMULATE\n"
-        "for a square system, OPTIMIZE otherwise), the child's qor.ini holding %s.\n",
-        ini_text().empty() ? "nothing" : "the lines below");
+        "\nQOR our library through the solve entry QOR_ZVKINT (SIMULATE for a square system,\n"
+        "OPTIMIZE otherwise), every setting at its default%s\n",
+        ini_text().empty() ? " (the child's qor.ini is empty)."
+                           : " but for the lines of the child's qor.ini:");
   const std::string ini = options().driver ? "" : ini_text();
   for (size_t at = 0; at < ini.size();) {
     const size_t end = ini.find('\n', at);
