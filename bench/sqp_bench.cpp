@@ -23,6 +23,8 @@
 // solved counts per set) follow the Google Benchmark lines.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <klu.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -30,6 +32,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -75,6 +78,7 @@ struct Options {
   int64_t trace = -1;             // --trace=K: our messages to standard output at print level K
   bool fast_lu = false;           // --fast-lu: ours with LU Factorization Speed = Fast
   bool keep_dirs = false;         // --keep-dirs: leave the children's working directories
+  double limit_s = 600;           // --limit=S: a solve still running after S s is killed
 };
 Options& options() {
   static Options o;
@@ -99,6 +103,9 @@ std::string ini_text() {
 // temporary directory that holds its qor.ini, its report files and its
 // console (standard output, unless --trace), removed after it ends unless
 // --keep-dirs or the child crashed. The result comes back through a pipe.
+// A child still running after --limit seconds of wall time is killed (the
+// peer's own limit of processor time is checked between its iterations
+// only, and one factorisation of a large problem can outlast it).
 int64_t resident_kb() {
   std::ifstream f("/proc/self/status");
   std::string line;
@@ -117,9 +124,15 @@ bool write_all(int fd, const void* data, size_t len) {
   }
   return true;
 }
-bool read_all(int fd, void* data, size_t len) {
+// Reads len bytes, waiting until `deadline` at most; false at the deadline,
+// the end of the pipe or an error.
+bool read_all(int fd, void* data, size_t len, Clock::time_point deadline) {
   char* p = static_cast<char*>(data);
   while (len > 0) {
+    const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
+    struct pollfd pfd {fd, POLLIN, 0};
+    if (left <= 0 || poll(&pfd, 1, static_cast<int>(std::min(left * 1e3 + 1, 6e4))) < 0) return false;
+    if (pfd.revents == 0) continue;
     const ssize_t k = read(fd, p, len);
     if (k <= 0) return false;
     p += k;
@@ -192,16 +205,28 @@ Result isolated(const std::function<Result()>& solve) {
     _exit(ok ? 0 : 1);
   }
   close(fds[1]);
+  const auto started = Clock::now();
+  const auto deadline =
+      started + std::chrono::duration_cast<Clock::duration>(
+                    std::chrono::duration<double>(options().limit_s));
   Wire fx{};
-  bool ok = read_all(fds[0], &fx, sizeof fx);
+  bool ok = read_all(fds[0], &fx, sizeof fx, deadline);
   if (ok) {
     r.lambda.resize(z(fx.nlambda));
-    ok = read_all(fds[0], r.lambda.data(), r.lambda.size() * sizeof(double));
+    ok = read_all(fds[0], r.lambda.data(), r.lambda.size() * sizeof(double), deadline);
   }
+  const bool late = !ok && Clock::now() >= deadline;
+  if (late) kill(pid, SIGKILL);
   close(fds[0]);
   int wstatus = 0;
   struct rusage usage {};
   wait4(pid, &wstatus, 0, &usage);
+  if (late) {
+    std::filesystem::remove_all(dir);
+    r.status = "killed";
+    std::fprintf(stderr, "a solve ran for more than %g s and was killed\n", options().limit_s);
+    return r;
+  }
   if (!ok) {
     r.status = WIFSIGNALED(wstatus) ? "signal " + std::to_string(WTERMSIG(wstatus)) : "crashed";
     std::fprintf(stderr, "a solve ended without a result; its working directory: %s\n",
@@ -440,7 +465,8 @@ std::vector<Case>& cases() {
 // Takes the options of sqp_bench out of the arguments; false for one it
 // cannot read.
 bool take_options(int& argc, char** argv) {
-  const std::string solvers = "--solvers=", trace = "--trace=", ini = "--ini=";
+  const std::string solvers = "--solvers=", trace = "--trace=", ini = "--ini=",
+                    limit = "--limit=";
   auto starts = [](const std::string& arg, const std::string& flag) {
     return arg.compare(0, flag.size(), flag) == 0;
   };
@@ -457,6 +483,8 @@ bool take_options(int& argc, char** argv) {
       o.keep_dirs = true;
     } else if (starts(arg, trace)) {
       o.trace = std::atoll(arg.c_str() + trace.size());
+    } else if (starts(arg, limit)) {
+      o.limit_s = std::atof(arg.c_str() + limit.size());
     } else if (starts(arg, ini)) {
       o.ini.push_back(arg.substr(ini.size()));
     } else if (starts(arg, solvers)) {
@@ -584,8 +612,11 @@ void print_ratios(const char* who, const Result& ours, const Result& peer) {
 
 const char* our_name() { return options().driver ? "QORSQP" : "QOR"; }
 
+// A solver ran or was tried (a crash, a killed solve).
+bool tried(const Result& r) { return r.ran || !r.status.empty(); }
+
 bool ran_any(const Case& c) {
-  return c.ours.ran || c.exact.ran || c.lbfgs.ran || c.newton.ran;
+  return tried(c.ours) || tried(c.exact) || tried(c.lbfgs) || tried(c.newton);
 }
 
 void print_table() {
@@ -603,7 +634,7 @@ void print_table() {
     if (options().ours) print_row(our_name(), c, c.ours, ref);
     if (options().ipopt) print_row("IPOPT", c, c.exact, ref);
     if (options().lm) print_row("IPOPT-LM", c, c.lbfgs, ref);
-    if (c.newton.ran) print_row("Newton-KLU", c, c.newton, ref);
+    if (tried(c.newton)) print_row("Newton-KLU", c, c.newton, ref);
     print_ratios("IPOPT", c.ours, c.exact);
     print_ratios("LM", c.ours, c.lbfgs);
     if (c.newton.ran) print_ratios("floor", c.ours, c.newton);
@@ -614,7 +645,7 @@ void print_table() {
 
 // Per set and in all: our false successes (reported solved, check failing)
 // by name, and the solved counts (check ok) of each solver over the
-// problems it ran.
+// problems it was tried on.
 void print_summary() {
   std::printf("\nSummary (check ok = solved; a false success is ours reporting success with a "
               "failing check):\n");
@@ -628,7 +659,7 @@ void print_summary() {
       const Reference ref = reference(c);
       const Result* rs[3] = {&c.ours, &c.exact, &c.lbfgs};
       for (int s = 0; s < 3; ++s) {
-        if (!rs[s]->ran) continue;
+        if (!tried(*rs[s])) continue;
         ++ran[s];
         if (check(c, *rs[s], ref) == "ok") ++solved[s];
       }
