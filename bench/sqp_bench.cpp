@@ -1,30 +1,32 @@
-// Benchmark of whole solves: the SQP driver QORSQP against the interior-point
-// peer IPOPT (exact Hessian and its limited-memory mode) on the scalable
-// problems of sqp_problems.h at about 10^3, 10^4 and 10^5 variables.  Our
-// solves go through the host of the driver's tests (tests/sqp/sqp_host.h),
-// which answers QORSQP's requests directly; the peer's through a TNLP over
-// the same problem.  For the square problem (Bratu) a plain Newton
-// iteration with one KLU factorisation per iteration gives the floor of
-// that work.
+// Benchmark of whole solves: ours against the interior-point peer IPOPT
+// (exact Hessian and its limited-memory mode, sqp_peer.h) on the small
+// problems (the classical test problems of tests/sqp/hs_problems.h and the
+// model problems of tests/sqp/model_problems.h) and the scalable problems
+// of sqp_problems.h at about 10^3, 10^4 and 10^5 variables.
+//
+// Our solves go, as a host's do, through the solve entry QOR_ZVKINT with
+// the default settings (tests/host/entry_problem.h: SIMULATE for a square
+// system, OPTIMIZE otherwise), or, with --driver, through QORSQP with the
+// tight settings of the driver's test host (tests/sqp/sqp_host.h). For the
+// square problems a plain Newton iteration with one KLU factorisation per
+// iteration gives the floor of that work.
 //
 // Per solve: the status, iterations, evaluations (residuals and Jacobians;
 // for the peer also Hessians), the solver time (wall time minus the time
-// spent in the problem's functions and in our host's set-up), the whole
-// wall time, the peak memory of the solve (each runs in a child process),
-// the objective and the largest violation of an equation or a bound
-// computed here; and the ratios ours / peer.
-// A table with a legend follows the Google Benchmark lines.
-//
-// The peer's "exact" Hessian of the Lagrangian is formed by central
-// differences of the exact gradient and Jacobian over groups of columns
-// that share no Jacobian row (its pattern is taken from the pairs of
-// columns in each Jacobian row plus the diagonal: the objectives here are
-// separable); its time counts as function time.
-#include <IpIpoptApplication.hpp>
-#include <IpSolveStatistics.hpp>
-#include <IpTNLP.hpp>
+// spent in the problem's functions and in our host's set-up and answers),
+// the whole wall time, the peak memory of the solve (each runs in a child
+// process, in a fresh working directory of its own), and the figures of the
+// returned point computed here from the problem alone: the row-scaled
+// residual, the bound violation, the objective against the reference
+// (IPOPT exact), the stationarity with the solver's multipliers, and the
+// check they give. A table with a legend and the summary (false successes,
+// solved counts per set) follow the Google Benchmark lines.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <klu.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,57 +37,75 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "common/data_blocks.h"
+#include "host/entry_problem.h"
+#include "host/solve_args.h"
 #include "qor/blocks.h"
+#include "qor/host.h"
 #include "qor/settings.h"
+#include "sqp/hs_problems.h"
+#include "sqp/model_problems.h"
 #include "sqp/sqp_host.h"
 #include "sqp/sqp_state.h"
 #include "bench_machine.h"
+#include "sqp_peer.h"
 #include "sqp_problems.h"
+#include "sqp_result.h"
 
 namespace {
 
+using qor_bench::Clock;
+using qor_bench::Result;
+using qor_bench::seconds_since;
 using qor_test::TestProblem;
-using Clock = std::chrono::steady_clock;
 
-double seconds_since(Clock::time_point t0) {
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
 size_t z(int64_t i) { return static_cast<size_t>(i); }
 
-// ---------------------------------------------------------------- results
-struct Result {
-  bool ran = false;
-  std::string status;  // "ok" or why not
-  int64_t iterations = 0, residuals = 0, jacobians = 0, hessians = 0;
-  double solver_s = 0, total_s = 0, peak_mb = 0, f = 0, violation = 0;
-  std::vector<double> lambda;  // equation multipliers, in the sign of L = f - lambda'c
+// ---------------------------------------------------------------- options
+// Which solvers run (--solvers=ours,ipopt,lm,newton; all by default): a
+// profile of one of them sees that solver alone.
+struct Options {
+  bool ours = true, ipopt = true, lm = true, newton = true;
+  bool driver = false;            // --driver: ours through QORSQP and the driver's test host
+  std::vector<std::string> ini;   // --ini=LINE: lines of the child's qor.ini
+  int64_t trace = -1;             // --trace=K: our messages to standard output at print level K
+  bool fast_lu = false;           // --fast-lu: ours with LU Factorization Speed = Fast
+  bool keep_dirs = false;         // --keep-dirs: leave the children's working directories
+  double limit_s = 600;           // --limit=S: a solve still running after S s is killed
 };
-
-double max_violation(const TestProblem& p, const double* x) {
-  std::vector<double> c(z(std::max<int64_t>(p.m, 1)), 0.0);
-  if (p.m > 0) p.residuals(x, c.data());
-  double v = 0;
-  for (int64_t i = 0; i < p.m; ++i) v = std::max(v, std::abs(c[z(i)]));
-  for (int64_t j = 0; j < p.n; ++j) {
-    if (p.lower[z(j)] > -qor_test::kInfBound) v = std::max(v, p.lower[z(j)] - x[j]);
-    if (p.upper[z(j)] < qor_test::kInfBound) v = std::max(v, x[j] - p.upper[z(j)]);
-  }
-  return v;
+Options& options() {
+  static Options o;
+  return o;
 }
 
-// ---------------------------------------------------------------- memory
+// The settings file of our solve through the entry: the --ini lines and
+// those that --fast-lu and --trace stand for.
+std::string ini_text() {
+  const Options& o = options();
+  std::string s;
+  for (const std::string& line : o.ini) s += line + "\n";
+  if (o.fast_lu) s += "LU Factorization Speed = Fast\n";
+  if (o.trace >= 0) s += "Print Frequency = " + std::to_string(o.trace) + "\n";
+  return s;
+}
+
+// ---------------------------------------------------------------- isolation
 // Each solve runs in a child process of its own, so that its peak resident
 // memory is its own: the peak of the child (wait4) over the resident size
-// of the parent when the child starts.  The result comes back through a pipe.
+// of the parent when the child starts. The child works in a fresh
+// temporary directory that holds its qor.ini, its report files and its
+// console (standard output, unless --trace), removed after it ends unless
+// --keep-dirs or the child crashed. The result comes back through a pipe.
+// A child still running after --limit seconds of wall time is killed (the
+// peer's own limit of processor time is checked between its iterations
+// only, and one factorisation of a large problem can outlast it).
 int64_t resident_kb() {
   std::ifstream f("/proc/self/status");
   std::string line;
@@ -104,9 +124,15 @@ bool write_all(int fd, const void* data, size_t len) {
   }
   return true;
 }
-bool read_all(int fd, void* data, size_t len) {
+// Reads len bytes, waiting until `deadline` at most; false at the deadline,
+// the end of the pipe or an error.
+bool read_all(int fd, void* data, size_t len, Clock::time_point deadline) {
   char* p = static_cast<char*>(data);
   while (len > 0) {
+    const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
+    struct pollfd pfd {fd, POLLIN, 0};
+    if (left <= 0 || poll(&pfd, 1, static_cast<int>(std::min(left * 1e3 + 1, 6e4))) < 0) return false;
+    if (pfd.revents == 0) continue;
     const ssize_t k = read(fd, p, len);
     if (k <= 0) return false;
     p += k;
@@ -117,16 +143,40 @@ bool read_all(int fd, void* data, size_t len) {
 
 // The figures of a result as they cross the pipe (the multipliers follow).
 struct Wire {
-  int64_t iterations, residuals, jacobians, hessians, nlambda;
-  double solver_s, total_s, f, violation;
+  int64_t iterations, residuals, jacobians, hessians, nlambda, reported_ok, point;
+  double solver_s, total_s;
+  qor_test::PointMeasures figures;
   char status[48];
 };
 
+// A fresh working directory with the settings file; empty on failure.
+std::string make_work_dir() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string dir = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/sqp_bench.XXXXXX";
+  if (mkdtemp(dir.data()) == nullptr) return {};
+  std::ofstream(dir + "/qor.ini") << ini_text();
+  return dir;
+}
+
+// Standard output to the file `console` of the working directory.
+void console_to_file() {
+  const int fd = open("console", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return;
+  dup2(fd, STDOUT_FILENO);
+  close(fd);
+}
+
 Result isolated(const std::function<Result()>& solve) {
   std::fflush(stdout);
-  int fds[2];
   Result r;
+  const std::string dir = make_work_dir();
+  if (dir.empty()) {
+    r.status = "no work dir";
+    return r;
+  }
+  int fds[2];
   if (pipe(fds) != 0) {
+    std::filesystem::remove_all(dir);
     r.status = "no pipe";
     return r;
   }
@@ -135,14 +185,18 @@ Result isolated(const std::function<Result()>& solve) {
   if (pid < 0) {
     close(fds[0]);
     close(fds[1]);
+    std::filesystem::remove_all(dir);
     r.status = "no fork";
     return r;
   }
   if (pid == 0) {
     close(fds[0]);
-    const Result c = solve();
+    const bool in_dir = chdir(dir.c_str()) == 0;
+    if (in_dir && options().trace < 0) console_to_file();
+    const Result c = in_dir ? solve() : Result{};
     Wire fx{c.iterations, c.residuals, c.jacobians, c.hessians,
-         static_cast<int64_t>(c.lambda.size()), c.solver_s, c.total_s, c.f, c.violation, {}};
+            static_cast<int64_t>(c.lambda.size()), c.reported_ok ? 1 : 0, c.point ? 1 : 0,
+            c.solver_s, c.total_s, c.figures, {}};
     std::snprintf(fx.status, sizeof fx.status, "%s", c.status.c_str());
     const bool ok = c.ran && write_all(fds[1], &fx, sizeof fx) &&
                     write_all(fds[1], c.lambda.data(), c.lambda.size() * sizeof(double));
@@ -151,47 +205,94 @@ Result isolated(const std::function<Result()>& solve) {
     _exit(ok ? 0 : 1);
   }
   close(fds[1]);
+  const auto started = Clock::now();
+  const auto deadline =
+      started + std::chrono::duration_cast<Clock::duration>(
+                    std::chrono::duration<double>(options().limit_s));
   Wire fx{};
-  bool ok = read_all(fds[0], &fx, sizeof fx);
+  bool ok = read_all(fds[0], &fx, sizeof fx, deadline);
   if (ok) {
     r.lambda.resize(z(fx.nlambda));
-    ok = read_all(fds[0], r.lambda.data(), r.lambda.size() * sizeof(double));
+    ok = read_all(fds[0], r.lambda.data(), r.lambda.size() * sizeof(double), deadline);
   }
+  const bool late = !ok && Clock::now() >= deadline;
+  if (late) kill(pid, SIGKILL);
   close(fds[0]);
   int wstatus = 0;
   struct rusage usage {};
   wait4(pid, &wstatus, 0, &usage);
-  if (!ok) {
-    r.status = "crashed";
+  if (late) {
+    std::filesystem::remove_all(dir);
+    r.status = "killed";
+    std::fprintf(stderr, "a solve ran for more than %g s and was killed\n", options().limit_s);
     return r;
   }
+  if (!ok) {
+    r.status = WIFSIGNALED(wstatus) ? "signal " + std::to_string(WTERMSIG(wstatus)) : "crashed";
+    std::fprintf(stderr, "a solve ended without a result; its working directory: %s\n",
+                 dir.c_str());
+    return r;
+  }
+  if (options().keep_dirs) std::fprintf(stderr, "working directory kept: %s\n", dir.c_str());
+  else std::filesystem::remove_all(dir);
   r.ran = true;
   r.status = fx.status;
+  r.reported_ok = fx.reported_ok != 0;
+  r.point = fx.point != 0;
   r.iterations = fx.iterations;
   r.residuals = fx.residuals;
   r.jacobians = fx.jacobians;
   r.hessians = fx.hessians;
   r.solver_s = fx.solver_s;
   r.total_s = fx.total_s;
-  r.f = fx.f;
-  r.violation = fx.violation;
+  r.figures = fx.figures;
   r.peak_mb = static_cast<double>(std::max<int64_t>(usage.ru_maxrss - base, 0)) / 1024.0;
   return r;
 }
 
-// Which solvers run (--solvers=ours,ipopt,lm,newton; all by default): a
-// profile of one of them sees that solver alone.
-struct Solvers {
-  bool ours = true, ipopt = true, lm = true, newton = true;
-  int64_t trace = -1;   // --trace=K: our messages to standard output at print level K
-  bool fast_lu = false;  // --fast-lu: ours with LU Factorization Speed = Fast
-};
-Solvers& solvers() {
-  static Solvers s;
-  return s;
+// ---------------------------------------------------------------- ours
+// Through the solve entry, as a host with the default settings calls it
+// (README, "Using the library from a host program"): QOR_ZVKINIT reads the
+// qor.ini of the working directory; then QOR_ZVKSIZ, PPDFIL, QOR_ZVKSIZ
+// with neutral parameters and the request loop. The host's set-up (its
+// arrays, its choice of the decisions) and its answers count in the whole
+// time only.
+Result solve_entry(const TestProblem& p) {
+  Result r;
+  QOR_ZVKINIT();
+  const auto t0 = Clock::now();
+  qor_test::SolveArgs a(qor_test::entry_problem(p), "BENCH");
+  double host_s = seconds_since(t0);
+  a.size_workspaces();
+  a.start();
+  constexpr int64_t kCallCap = 10000000;
+  int64_t calls = 0;
+  for (; calls < kCallCap; ++calls) {
+    a.call();
+    if (a.info != 1) break;
+    const auto ta = Clock::now();
+    a.answer();
+    host_s += seconds_since(ta);
+  }
+  r.total_s = seconds_since(t0);
+  r.solver_s = r.total_s - host_s;
+  QOR_TIDY();
+  r.ran = true;
+  r.status = calls == kCallCap ? "call cap" : "INFO " + std::to_string(a.info);
+  r.reported_ok = a.info == 0;
+  r.iterations = QORSQW.ITER;
+  r.residuals = std::count(a.requests.begin(), a.requests.end(), 1);
+  r.jacobians = std::count(a.requests.begin(), a.requests.end(), 9);
+  const qor_test::EntryMultipliers lam = qor_test::final_multipliers(a);
+  r.point = true;
+  const double none = 0;  // the multipliers of a problem without equations
+  r.figures = qor_test::measure_point(p, a.x.data(),
+                                      lam.equations.empty() ? &none : lam.equations.data(),
+                                      lam.lower.data(), lam.upper.data());
+  r.lambda = lam.equations;
+  return r;
 }
 
-// ---------------------------------------------------------------- ours
 // The solver's message channels on units nobody opened: their lines are
 // discarded, so the benchmark's output is its own.
 void quiet_channels() {
@@ -201,19 +302,20 @@ void quiet_channels() {
   QORIOU.RPT = 64;
 }
 
-// The settings of a whole solve: those of the driver's test host, an
-// iteration limit of 200; square problems run without degrees of freedom.
-void ours_settings(const qor_bench::BenchProblem& p) {
+// The settings of a solve through the driver: those of the driver's test
+// host, an iteration limit of 200; square problems run without degrees of
+// freedom.
+void driver_settings(const TestProblem& p) {
   QOR_SETDEF();
   quiet_channels();
   qor_test::driver_words();
   qor_test::host_run_settings();
   QORPM3.MAXIT = 200;
-  if (solvers().fast_lu) OPTQPC.LUSPED = 2;  // LU Factorization Speed = Fast
+  if (options().fast_lu) OPTQPC.LUSPED = 2;  // LU Factorization Speed = Fast
   QORPM3.IPRINT = -1;
-  if (solvers().trace >= 0) {
+  if (options().trace >= 0) {
     QORUNT.STD = QORUNT.OUT = 73;  // the console unit
-    QORPM3.IPRINT = solvers().trace;
+    QORPM3.IPRINT = options().trace;
   }
   QORFIX.NODOF = p.n == p.m ? 1 : 0;
   // A host that knows the diagonal of its objective's Hessian runs in the
@@ -226,7 +328,7 @@ void ours_settings(const qor_bench::BenchProblem& p) {
 // objective's Hessian diagonal answers it (search mode 2): the Search
 // Parameter everywhere, then |h_j| XSCALE_j^2, at least 1e-6, for each
 // objective variable (all of them here).  At the -30 request X is scaled.
-void start_diagonal(const qor_bench::BenchProblem& p, qor_test::SqpHost& h, bool scaled) {
+void start_diagonal(const TestProblem& p, qor_test::SqpHost& h, bool scaled) {
   std::vector<double> xh(z(p.n)), d(z(p.n));
   for (int64_t j = 1; j <= p.n; ++j)
     xh[z(j - 1)] = scaled ? h.x[z(j - 1)] * h.xscale(j) : h.x[z(j - 1)];
@@ -238,18 +340,13 @@ void start_diagonal(const qor_bench::BenchProblem& p, qor_test::SqpHost& h, bool
   }
 }
 
-Result solve_ours(const qor_bench::BenchProblem& p) {
+Result solve_driver(const TestProblem& p) {
   Result r;
-  ours_settings(p);
+  driver_settings(p);
   // The host's set-up (its arrays and its choice of the first basis)
   // counts in the whole time only.
   const auto t0 = Clock::now();
   qor_test::SqpHost h(p);
-  // A host that names its decision variables starts from their unit rows.
-  if (static_cast<int64_t>(p.decisions.size()) == p.n - p.m && !p.decisions.empty()) {
-    h.iz.clear();
-    for (int64_t j : p.decisions) h.iz.push_back(p.m + j + 1);
-  }
   if (p.hessian_diagonal) {
     start_diagonal(p, h, false);
     h.on_request = [&p, &h](int64_t request) {
@@ -269,281 +366,23 @@ Result solve_ours(const qor_bench::BenchProblem& p) {
   r.total_s = seconds_since(t0);
   r.solver_s = r.total_s - answers;
   r.ran = true;
-  r.status = h.info == 1 && h.iflag == 0 ? "ok" : "INFO " + std::to_string(h.info);
+  r.reported_ok = h.info == 1 && h.iflag == 0;
+  r.status = r.reported_ok ? "ok" : "INFO " + std::to_string(h.info);
   r.iterations = QORSQW.ITER;
   r.residuals = h.residual_evaluations;
   r.jacobians = h.jacobian_evaluations;
-  r.f = h.objective();
-  r.violation = h.max_violation();
-  r.lambda.assign(h.alam.begin(), h.alam.begin() + p.m);
+  const qor_test::EntryMultipliers lam = qor_test::split_multipliers(h.alam.data(), p.m, p.n);
+  r.point = true;
+  const double none = 0;
+  r.figures = qor_test::measure_point(p, h.x.data(),
+                                      lam.equations.empty() ? &none : lam.equations.data(),
+                                      lam.lower.data(), lam.upper.data());
+  r.lambda = lam.equations;
   return r;
 }
 
-// ---------------------------------------------------------------- the peer
-// The Hessian of the Lagrangian by differences of the Jacobian and the
-// gradient.  Its pattern (lower triangle) is the pairs of columns of each
-// Jacobian row plus the diagonal (the objectives are separable).  Columns
-// are perturbed together when no Jacobian row holds two of them, so each
-// changed Jacobian entry (i, k) belongs to the one perturbed column j of
-// row i and gives d2 c_i / dx_j dx_k; the pair is counted from its larger
-// column's side only, so each unordered pair of a row enters once.  A
-// column in every row (the column's reflux) thus shares no group but costs
-// one group alone, where groups by rows of the Hessian would need as many
-// groups as columns.
-struct HessianPattern {
-  std::vector<int64_t> row, col;             // lower triangle, 0-based
-  std::vector<std::vector<int64_t>> groups;  // columns per group
-  std::vector<int64_t> diagonal;             // entry of (j, j)
-  // Per Jacobian entry a of row i, per entry b of the same row (in row
-  // order): the Hessian entry of (col_b, col_a) when col_b >= col_a, else -1.
-  std::vector<int64_t> pair_start, pair_entry;
-
-  explicit HessianPattern(const TestProblem& p) {
-    // Entries by column: the rows (>= the column) of its lower part, sorted.
-    std::vector<std::vector<int64_t>> lower(z(p.n));
-    for (int64_t j = 0; j < p.n; ++j) lower[z(j)].push_back(j);
-    for (int64_t i = 0; i < p.m; ++i)
-      for (int64_t a = p.jac_start[z(i)]; a < p.jac_start[z(i + 1)]; ++a)
-        for (int64_t b = p.jac_start[z(i)]; b < p.jac_start[z(i + 1)]; ++b)
-          if (p.jac_col[z(b)] >= p.jac_col[z(a)])
-            lower[z(p.jac_col[z(a)])].push_back(p.jac_col[z(b)]);
-    std::vector<int64_t> first(z(p.n) + 1, 0);
-    for (int64_t j = 0; j < p.n; ++j) {
-      auto& l = lower[z(j)];
-      std::sort(l.begin(), l.end());
-      l.erase(std::unique(l.begin(), l.end()), l.end());
-      first[z(j) + 1] = first[z(j)] + static_cast<int64_t>(l.size());
-      for (int64_t r : l) {
-        row.push_back(r);
-        col.push_back(j);
-      }
-    }
-    diagonal.resize(z(p.n));
-    for (int64_t j = 0; j < p.n; ++j) diagonal[z(j)] = first[z(j)];  // r == j comes first
-    auto entry = [&](int64_t r, int64_t c) {
-      const auto& l = lower[z(c)];
-      return first[z(c)] + (std::lower_bound(l.begin(), l.end(), r) - l.begin());
-    };
-    pair_start.assign(1, 0);
-    for (int64_t i = 0; i < p.m; ++i)
-      for (int64_t a = p.jac_start[z(i)]; a < p.jac_start[z(i + 1)]; ++a) {
-        for (int64_t b = p.jac_start[z(i)]; b < p.jac_start[z(i + 1)]; ++b) {
-          const int64_t ca = p.jac_col[z(a)], cb = p.jac_col[z(b)];
-          pair_entry.push_back(cb >= ca ? entry(cb, ca) : -1);
-        }
-        pair_start.push_back(static_cast<int64_t>(pair_entry.size()));
-      }
-    // Greedy colouring of the columns: no two of a group in one Jacobian row.
-    std::vector<std::vector<int64_t>> rows_of(z(p.n));
-    for (int64_t i = 0; i < p.m; ++i)
-      for (int64_t a = p.jac_start[z(i)]; a < p.jac_start[z(i + 1)]; ++a)
-        rows_of[z(p.jac_col[z(a)])].push_back(i);
-    std::vector<int64_t> colour(z(p.n), -1), seen;
-    for (int64_t j = 0; j < p.n; ++j) {
-      seen.clear();
-      for (int64_t i : rows_of[z(j)])
-        for (int64_t a = p.jac_start[z(i)]; a < p.jac_start[z(i + 1)]; ++a)
-          if (colour[z(p.jac_col[z(a)])] >= 0) seen.push_back(colour[z(p.jac_col[z(a)])]);
-      std::sort(seen.begin(), seen.end());
-      int64_t c = 0;
-      for (int64_t s : seen)
-        if (s == c) ++c;
-        else if (s > c) break;
-      colour[z(j)] = c;
-      if (z(c) >= groups.size()) groups.resize(z(c + 1));
-      groups[z(c)].push_back(j);
-    }
-  }
-};
-
-class PeerNlp : public Ipopt::TNLP {
- public:
-  PeerNlp(const TestProblem& p, bool exact) : p_(p), exact_(exact) {
-    if (exact_) pattern_ = std::make_unique<HessianPattern>(p);
-  }
-
-  int64_t residuals = 0, jacobians = 0, hessians = 0;
-  double function_s = 0;
-  std::vector<double> x, lambda;
-  double f = 0;
-
-  bool get_nlp_info(Ipopt::Index& n, Ipopt::Index& m, Ipopt::Index& nnz_jac,
-                    Ipopt::Index& nnz_h, IndexStyleEnum& style) override {
-    n = static_cast<Ipopt::Index>(p_.n);
-    m = static_cast<Ipopt::Index>(p_.m);
-    nnz_jac = static_cast<Ipopt::Index>(p_.nnz());
-    nnz_h = exact_ ? static_cast<Ipopt::Index>(pattern_->row.size()) : 0;
-    style = C_STYLE;
-    return true;
-  }
-  bool get_bounds_info(Ipopt::Index n, Ipopt::Number* xl, Ipopt::Number* xu, Ipopt::Index m,
-                       Ipopt::Number* gl, Ipopt::Number* gu) override {
-    for (Ipopt::Index j = 0; j < n; ++j) {
-      xl[j] = p_.lower[z(j)] <= -qor_test::kInfBound ? -2e19 : p_.lower[z(j)];
-      xu[j] = p_.upper[z(j)] >= qor_test::kInfBound ? 2e19 : p_.upper[z(j)];
-    }
-    for (Ipopt::Index i = 0; i < m; ++i) gl[i] = gu[i] = 0;
-    return true;
-  }
-  bool get_starting_point(Ipopt::Index n, bool, Ipopt::Number* x0, bool, Ipopt::Number*,
-                          Ipopt::Number*, Ipopt::Index, bool, Ipopt::Number*) override {
-    for (Ipopt::Index j = 0; j < n; ++j) x0[j] = p_.x0[z(j)];
-    return true;
-  }
-  bool eval_f(Ipopt::Index, const Ipopt::Number* xv, bool, Ipopt::Number& obj) override {
-    const auto t0 = Clock::now();
-    obj = p_.objective(xv);
-    function_s += seconds_since(t0);
-    return true;
-  }
-  bool eval_grad_f(Ipopt::Index, const Ipopt::Number* xv, bool, Ipopt::Number* g) override {
-    const auto t0 = Clock::now();
-    p_.gradient(xv, g);
-    function_s += seconds_since(t0);
-    return true;
-  }
-  bool eval_g(Ipopt::Index, const Ipopt::Number* xv, bool, Ipopt::Index,
-              Ipopt::Number* c) override {
-    const auto t0 = Clock::now();
-    ++residuals;
-    p_.residuals(xv, c);
-    function_s += seconds_since(t0);
-    return true;
-  }
-  bool eval_jac_g(Ipopt::Index, const Ipopt::Number* xv, bool, Ipopt::Index m, Ipopt::Index,
-                  Ipopt::Index* irow, Ipopt::Index* jcol, Ipopt::Number* v) override {
-    const auto t0 = Clock::now();
-    if (v == nullptr) {
-      for (Ipopt::Index i = 0; i < m; ++i)
-        for (int64_t k = p_.jac_start[z(i)]; k < p_.jac_start[z(i + 1)]; ++k) {
-          irow[k] = i;
-          jcol[k] = static_cast<Ipopt::Index>(p_.jac_col[z(k)]);
-        }
-    } else {
-      ++jacobians;
-      p_.jacobian(xv, v);
-    }
-    function_s += seconds_since(t0);
-    return true;
-  }
-  bool eval_h(Ipopt::Index n, const Ipopt::Number* xv, bool, Ipopt::Number sigma, Ipopt::Index,
-              const Ipopt::Number* lam, bool, Ipopt::Index, Ipopt::Index* irow,
-              Ipopt::Index* jcol, Ipopt::Number* v) override {
-    if (!exact_) return false;
-    const auto t0 = Clock::now();
-    if (v == nullptr) {
-      for (size_t e = 0; e < pattern_->row.size(); ++e) {
-        irow[e] = static_cast<Ipopt::Index>(pattern_->row[e]);
-        jcol[e] = static_cast<Ipopt::Index>(pattern_->col[e]);
-      }
-    } else {
-      ++hessians;
-      differenced_hessian(n, xv, sigma, lam, v);
-    }
-    function_s += seconds_since(t0);
-    return true;
-  }
-  void finalize_solution(Ipopt::SolverReturn, Ipopt::Index n, const Ipopt::Number* xv,
-                         const Ipopt::Number*, const Ipopt::Number*, Ipopt::Index m,
-                         const Ipopt::Number*, const Ipopt::Number* lam, Ipopt::Number obj,
-                         const Ipopt::IpoptData*, Ipopt::IpoptCalculatedQuantities*) override {
-    x.assign(xv, xv + n);
-    // The peer's Lagrangian is f + lambda'c.
-    lambda.resize(z(m));
-    for (Ipopt::Index i = 0; i < m; ++i) lambda[z(i)] = -lam[i];
-    f = obj;
-  }
-
- private:
-  // sigma d2f + sum lambda_i d2c_i at xv by central differences over the groups.
-  void differenced_hessian(Ipopt::Index n, const double* xv, double sigma, const double* lam,
-                           double* v) {
-    const HessianPattern& hp = *pattern_;
-    const size_t nz = z(std::max<int64_t>(p_.nnz(), 1));
-    std::fill(v, v + hp.row.size(), 0.0);
-    xs_.assign(xv, xv + n);
-    gp_.resize(z(n));
-    gm_.resize(z(n));
-    jp_.resize(nz);
-    jm_.resize(nz);
-    step_.assign(z(n), 0.0);
-    in_group_.assign(z(n), 0);
-    for (const auto& group : hp.groups) {
-      for (int64_t j : group) {
-        step_[z(j)] = 1e-5 * std::max(1.0, std::abs(xv[j]));
-        in_group_[z(j)] = 1;
-        xs_[z(j)] = xv[j] + step_[z(j)];
-      }
-      p_.gradient(xs_.data(), gp_.data());
-      p_.jacobian(xs_.data(), jp_.data());
-      for (int64_t j : group) xs_[z(j)] = xv[j] - step_[z(j)];
-      p_.gradient(xs_.data(), gm_.data());
-      p_.jacobian(xs_.data(), jm_.data());
-      for (int64_t j : group) {
-        xs_[z(j)] = xv[j];
-        v[hp.diagonal[z(j)]] += sigma * (gp_[z(j)] - gm_[z(j)]) / (2 * step_[z(j)]);
-      }
-      int64_t q = 0;
-      for (int64_t i = 0; i < p_.m; ++i) {
-        const int64_t first = p_.jac_start[z(i)], last = p_.jac_start[z(i + 1)];
-        for (int64_t a = first; a < last; ++a, ++q) {
-          const int64_t j = p_.jac_col[z(a)];
-          if (!in_group_[z(j)]) continue;
-          // Column j is the one perturbed column of row i in this group.
-          for (int64_t b = first; b < last; ++b) {
-            const int64_t e = hp.pair_entry[z(hp.pair_start[z(q)] + (b - first))];
-            if (e >= 0) v[e] += lam[i] * (jp_[z(b)] - jm_[z(b)]) / (2 * step_[z(j)]);
-          }
-        }
-      }
-      for (int64_t j : group) in_group_[z(j)] = 0;
-    }
-  }
-
-  const TestProblem& p_;
-  bool exact_;
-  std::unique_ptr<HessianPattern> pattern_;
-  std::vector<double> xs_, gp_, gm_, step_, jp_, jm_;
-  std::vector<char> in_group_;
-};
-
-Result solve_peer(const TestProblem& p, bool exact) {
-  Result r;
-  const auto t0 = Clock::now();
-  Ipopt::SmartPtr<PeerNlp> nlp = new PeerNlp(p, exact);
-  Ipopt::SmartPtr<Ipopt::IpoptApplication> app = IpoptApplicationFactory();
-  app->Options()->SetNumericValue("tol", 1e-8);
-  app->Options()->SetNumericValue("constr_viol_tol", 1e-8);
-  app->Options()->SetIntegerValue("max_iter", 3000);
-  app->Options()->SetNumericValue("max_cpu_time", 120.0);
-  app->Options()->SetIntegerValue("print_level", 0);
-  app->Options()->SetStringValue("sb", "yes");
-  if (!exact) {
-    app->Options()->SetStringValue("hessian_approximation", "limited-memory");
-    app->Options()->SetIntegerValue("limited_memory_max_history", 10);
-  }
-  if (app->Initialize() != Ipopt::Solve_Succeeded) {
-    r.status = "no start";
-    return r;
-  }
-  const Ipopt::ApplicationReturnStatus st = app->OptimizeTNLP(nlp);
-  r.total_s = seconds_since(t0);
-  r.solver_s = r.total_s - nlp->function_s;
-  r.ran = true;
-  r.status = st == Ipopt::Solve_Succeeded || st == Ipopt::Solved_To_Acceptable_Level
-                 ? "ok"
-                 : "status " + std::to_string(static_cast<int>(st));
-  if (Ipopt::SmartPtr<Ipopt::SolveStatistics> stats = app->Statistics(); Ipopt::IsValid(stats))
-    r.iterations = stats->IterationCount();
-  r.residuals = nlp->residuals;
-  r.jacobians = nlp->jacobians;
-  r.hessians = nlp->hessians;
-  if (!nlp->x.empty()) {
-    r.f = nlp->f;
-    r.violation = max_violation(p, nlp->x.data());
-    r.lambda = nlp->lambda;
-  }
-  return r;
+Result solve_ours(const TestProblem& p) {
+  return options().driver ? solve_driver(p) : solve_entry(p);
 }
 
 // ---------------------------------------------------------------- the floor
@@ -580,6 +419,7 @@ Result solve_newton(const TestProblem& p) {
     for (double ci_ : c) big = std::max(big, std::abs(ci_));
     if (big <= 1e-10) {
       r.status = "ok";
+      r.reported_ok = true;
       break;
     }
     if (it == 100) break;
@@ -602,17 +442,19 @@ Result solve_newton(const TestProblem& p) {
   r.total_s = seconds_since(t0);
   r.solver_s = r.total_s - functions;
   r.ran = true;
-  r.violation = max_violation(p, x.data());
+  r.point = true;
+  r.figures = qor_test::measure_point(p, x.data(), nullptr);
   return r;
 }
 
 // ---------------------------------------------------------------- cases
 struct Case {
-  std::string family;
-  int64_t n;  // variables of the problem make() builds
-  std::function<qor_bench::BenchProblem()> make;
-  qor_bench::BenchProblem p;
+  std::string set;   // "small" or "large"
+  std::string name;  // the benchmark's name: family/size or family/problem
+  std::function<TestProblem()> make;
+  TestProblem p;
   Result ours, exact, lbfgs, newton;
+  double wall_s = 0;  // the whole case: the problem made and every solver run
 };
 
 std::vector<Case>& cases() {
@@ -620,39 +462,47 @@ std::vector<Case>& cases() {
   return list;
 }
 
-// Takes --solvers=..., --trace=K and --fast-lu out of the arguments; false
-// for a solver name it does not know.
-bool take_solvers(int& argc, char** argv) {
-  const std::string flag = "--solvers=", trace = "--trace=";
+// Takes the options of sqp_bench out of the arguments; false for one it
+// cannot read.
+bool take_options(int& argc, char** argv) {
+  const std::string solvers = "--solvers=", trace = "--trace=", ini = "--ini=",
+                    limit = "--limit=";
+  auto starts = [](const std::string& arg, const std::string& flag) {
+    return arg.compare(0, flag.size(), flag) == 0;
+  };
+  Options& o = options();
   int kept = 1;
   bool ok = true;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--fast-lu") {
-      solvers().fast_lu = true;
-      continue;
-    }
-    if (arg.compare(0, trace.size(), trace) == 0) {
-      solvers().trace = std::atoll(arg.c_str() + trace.size());
-      continue;
-    }
-    if (arg.compare(0, flag.size(), flag) != 0) {
+      o.fast_lu = true;
+    } else if (arg == "--driver") {
+      o.driver = true;
+    } else if (arg == "--keep-dirs") {
+      o.keep_dirs = true;
+    } else if (starts(arg, trace)) {
+      o.trace = std::atoll(arg.c_str() + trace.size());
+    } else if (starts(arg, limit)) {
+      o.limit_s = std::atof(arg.c_str() + limit.size());
+    } else if (starts(arg, ini)) {
+      o.ini.push_back(arg.substr(ini.size()));
+    } else if (starts(arg, solvers)) {
+      o.ours = o.ipopt = o.lm = o.newton = false;
+      size_t at = solvers.size();
+      while (at <= arg.size()) {
+        const size_t end = std::min(arg.find(',', at), arg.size());
+        const std::string name = arg.substr(at, end - at);
+        if (name == "ours") o.ours = true;
+        else if (name == "ipopt") o.ipopt = true;
+        else if (name == "lm") o.lm = true;
+        else if (name == "newton") o.newton = true;
+        else ok = false;
+        at = end + 1;
+      }
+    } else {
       argv[kept++] = argv[i];
-      continue;
     }
-    Solvers s{false, false, false, false, solvers().trace, solvers().fast_lu};
-    size_t at = flag.size();
-    while (at <= arg.size()) {
-      const size_t end = std::min(arg.find(',', at), arg.size());
-      const std::string name = arg.substr(at, end - at);
-      if (name == "ours") s.ours = true;
-      else if (name == "ipopt") s.ipopt = true;
-      else if (name == "lm") s.lm = true;
-      else if (name == "newton") s.newton = true;
-      else ok = false;
-      at = end + 1;
-    }
-    solvers() = s;
   }
   argc = kept;
   argv[argc] = nullptr;
@@ -661,13 +511,15 @@ bool take_solvers(int& argc, char** argv) {
 
 void bench_case(benchmark::State& state, Case* c) {
   for (auto _ : state) {
+    const auto t0 = Clock::now();
     c->p = c->make();
-    const qor_bench::BenchProblem& p = c->p;
-    const Solvers& run = solvers();
+    const TestProblem& p = c->p;
+    const Options& run = options();
     if (run.ours) c->ours = isolated([&p] { return solve_ours(p); });
-    if (run.lm) c->lbfgs = isolated([&p] { return solve_peer(p, false); });
-    if (run.ipopt) c->exact = isolated([&p] { return solve_peer(p, true); });
+    if (run.lm) c->lbfgs = isolated([&p] { return qor_bench::solve_peer(p, false); });
+    if (run.ipopt) c->exact = isolated([&p] { return qor_bench::solve_peer(p, true); });
     if (run.newton && p.n == p.m) c->newton = isolated([&p] { return solve_newton(p); });
+    c->wall_s = seconds_since(t0);
     state.SetIterationTime(std::max(c->ours.solver_s, 1e-9));
   }
   state.counters["iter"] = static_cast<double>(c->ours.iterations);
@@ -675,6 +527,42 @@ void bench_case(benchmark::State& state, Case* c) {
   state.counters["jac"] = static_cast<double>(c->ours.jacobians);
 }
 
+// ---------------------------------------------------------------- checks
+constexpr double kTol = 1e-6;
+
+// The objective a solve is judged against: IPOPT exact's where its point is
+// feasible, else the problem's known optimum, else none.
+struct Reference {
+  bool known = false;
+  double f = 0;
+  const char* source = "none";
+};
+
+bool feasible(const Result& r) {
+  return r.point && r.figures.residual <= kTol && r.figures.bounds <= kTol;
+}
+
+Reference reference(const Case& c) {
+  if (c.p.n == c.p.m) return {true, 0.0, "square"};
+  if (feasible(c.exact)) return {true, c.exact.figures.f, "IPOPT exact"};
+  if (std::isfinite(c.p.f_opt)) return {true, c.p.f_opt, "known optimum"};
+  return {};
+}
+
+double objective_error(const Result& r, const Reference& ref) {
+  return (r.figures.f - ref.f) / std::max(1.0, std::abs(ref.f));
+}
+
+// ok, or why not: infeasible, the objective off, no reference; - without a point.
+std::string check(const Case& c, const Result& r, const Reference& ref) {
+  if (!r.ran || !r.point) return "-";
+  if (!feasible(r)) return "infeas";
+  if (c.p.n == c.p.m) return "ok";
+  if (!ref.known) return "no ref";
+  return objective_error(r, ref) <= kTol ? "ok" : "f off";
+}
+
+// ---------------------------------------------------------------- output
 double ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
 
 // Largest difference of the equation multipliers over the largest of the peer's.
@@ -688,16 +576,28 @@ double multiplier_difference(const Result& a, const Result& b) {
   return d / big;
 }
 
-void print_row(const char* who, const Result& r) {
+// A figure in 9 columns, "-" where it does not apply (NaN).
+std::string figure(double v) {
+  char buf[32];
+  if (std::isnan(v)) return "        -";
+  std::snprintf(buf, sizeof buf, "%9.1e", v);
+  return buf;
+}
+
+void print_row(const char* who, const Case& c, const Result& r, const Reference& ref) {
   if (!r.ran) {
     std::printf("  %-10s %s\n", who, r.status.c_str());
     return;
   }
-  std::printf("  %-10s %-10s %5lld %6lld %6lld %6lld %10.1f %10.1f %8.1f %15.8g %9.1e\n", who,
-              r.status.c_str(), static_cast<long long>(r.iterations),
+  const bool square = c.p.n == c.p.m;
+  const double ferr = r.point && !square && ref.known ? objective_error(r, ref) : NAN;
+  std::printf("  %-10s %-10s %5lld %6lld %6lld %6lld %10.1f %10.1f %8.1f %15.8g %s %s %s %s %-6s\n",
+              who, r.status.c_str(), static_cast<long long>(r.iterations),
               static_cast<long long>(r.residuals), static_cast<long long>(r.jacobians),
               static_cast<long long>(r.hessians), r.solver_s * 1e3, r.total_s * 1e3, r.peak_mb,
-              r.f, r.violation);
+              r.figures.f, figure(r.figures.residual).c_str(), figure(r.figures.bounds).c_str(),
+              figure(ferr).c_str(), figure(square ? NAN : r.figures.stationarity).c_str(),
+              check(c, r, ref).c_str());
 }
 
 void print_ratios(const char* who, const Result& ours, const Result& peer) {
@@ -710,18 +610,31 @@ void print_ratios(const char* who, const Result& ours, const Result& peer) {
               ratio(ours.peak_mb, peer.peak_mb));
 }
 
+const char* our_name() { return options().driver ? "QORSQP" : "QOR"; }
+
+// A solver ran or was tried (a crash, a killed solve).
+bool tried(const Result& r) { return r.ran || !r.status.empty(); }
+
+bool ran_any(const Case& c) {
+  return tried(c.ours) || tried(c.exact) || tried(c.lbfgs) || tried(c.newton);
+}
+
 void print_table() {
-  std::printf("\n  %-10s %-10s %5s %6s %6s %6s %10s %10s %8s %15s %9s\n", "solver", "status",
-              "iter", "resid", "jac", "hess", "solver ms", "total ms", "peak MB", "f",
-              "violation");
+  std::printf("\n  %-10s %-10s %5s %6s %6s %6s %10s %10s %8s %15s %9s %9s %9s %9s %-6s\n",
+              "solver", "status", "iter", "resid", "jac", "hess", "solver ms", "total ms",
+              "peak MB", "f", "rs-resid", "bound", "f err", "kkt", "check");
   for (const Case& c : cases()) {
-    if (!c.ours.ran && !c.exact.ran && !c.lbfgs.ran && !c.newton.ran) continue;
-    std::printf("%s: n %lld, m %lld\n", c.p.name.c_str(), static_cast<long long>(c.p.n),
-                static_cast<long long>(c.p.m));
-    if (solvers().ours) print_row("QORSQP", c.ours);
-    if (solvers().ipopt) print_row("IPOPT", c.exact);
-    if (solvers().lm) print_row("IPOPT-LM", c.lbfgs);
-    if (c.newton.ran) print_row("Newton-KLU", c.newton);
+    if (!ran_any(c)) continue;
+    const Reference ref = reference(c);
+    std::printf("%s (%s set, %.1f s): n %lld, m %lld, reference %s", c.p.name.c_str(),
+                c.set.c_str(), c.wall_s, static_cast<long long>(c.p.n),
+                static_cast<long long>(c.p.m), ref.source);
+    if (ref.known && c.p.n != c.p.m) std::printf(" f = %.10g", ref.f);
+    std::printf("\n");
+    if (options().ours) print_row(our_name(), c, c.ours, ref);
+    if (options().ipopt) print_row("IPOPT", c, c.exact, ref);
+    if (options().lm) print_row("IPOPT-LM", c, c.lbfgs, ref);
+    if (tried(c.newton)) print_row("Newton-KLU", c, c.newton, ref);
     print_ratios("IPOPT", c.ours, c.exact);
     print_ratios("LM", c.ours, c.lbfgs);
     if (c.newton.ran) print_ratios("floor", c.ours, c.newton);
@@ -730,61 +643,121 @@ void print_table() {
   }
 }
 
+// Per set and in all: our false successes (reported solved, check failing)
+// by name, and the solved counts (check ok) of each solver over the
+// problems it was tried on.
+void print_summary() {
+  std::printf("\nSummary (check ok = solved; a false success is ours reporting success with a "
+              "failing check):\n");
+  for (const std::string set : {"small", "large", "all"}) {
+    int problems = 0, false_successes = 0;
+    int solved[3] = {0, 0, 0}, ran[3] = {0, 0, 0};
+    std::string names;
+    for (const Case& c : cases()) {
+      if (!ran_any(c) || (set != "all" && c.set != set)) continue;
+      ++problems;
+      const Reference ref = reference(c);
+      const Result* rs[3] = {&c.ours, &c.exact, &c.lbfgs};
+      for (int s = 0; s < 3; ++s) {
+        if (!tried(*rs[s])) continue;
+        ++ran[s];
+        if (check(c, *rs[s], ref) == "ok") ++solved[s];
+      }
+      if (c.ours.ran && c.ours.reported_ok && check(c, c.ours, ref) != "ok") {
+        ++false_successes;
+        names += " " + c.p.name;
+      }
+    }
+    if (problems == 0) continue;
+    std::printf("  %-5s %3d problems: false successes %d; solved: %s %d/%d, IPOPT exact %d/%d, "
+                "IPOPT-LM %d/%d\n",
+                set.c_str(), problems, false_successes, our_name(), solved[0], ran[0], solved[1],
+                ran[1], solved[2], ran[2]);
+    if (!names.empty()) std::printf("        false successes:%s\n", names.c_str());
+  }
+}
+
 void print_legend(const double load[3], int cores) {
+  if (options().driver)
+    std::printf(
+        "\nQORSQP our SQP driver through the driver's test host (limited-memory quasi-Newton,\n"
+        "10 pairs, tolerances 1e-10, unscaled convergence, 200 iterations; started from the\n"
+        "objective's Hessian diagonal where the problem has one, search mode ADVANCED; none on\n"
+        "a square system; LU Factorization Speed %s).\n",
+        options().fast_lu ? "Fast" : "Normal");
+  else
+    std::printf(
+        "\nQOR our library through the solve entry QOR_ZVKINT (SIMULATE for a square system,\n"
+        "OPTIMIZE otherwise), every setting at its default%s\n",
+        ini_text().empty() ? " (the child's qor.ini is empty)."
+                           : " but for the lines of the child's qor.ini:");
+  const std::string ini = options().driver ? "" : ini_text();
+  for (size_t at = 0; at < ini.size();) {
+    const size_t end = ini.find('\n', at);
+    std::printf("    %s\n", ini.substr(at, end - at).c_str());
+    at = end + 1;
+  }
   std::printf(
-      "\nQORSQP our SQP driver (limited-memory quasi-Newton, 10 pairs, started from the\n"
-      "objective's Hessian diagonal where the problem has one, search mode ADVANCED; none on\n"
-      "a square system; LU Factorization Speed %s); IPOPT the peer with its Hessian by\n"
-      "differences of the exact first derivatives; IPOPT-LM the peer's limited-memory mode\n"
-      "(history 10); Newton-KLU the floor of a square system: Newton's method, one KLU\n"
-      "factorisation per iteration. status ok, or our INFO or\n"
-      "the peer's return status; iter iterations; resid, jac, hess evaluations of the\n"
-      "residuals (ours: with the objective), the Jacobian (ours: with the gradient) and the\n"
-      "Hessian; solver ms the wall time minus the time in the problem's functions (the\n"
-      "differenced Hessian counts as function time) and in our host's set-up (its arrays and\n"
-      "its choice of the first basis); total ms the whole wall time; peak MB the\n"
-      "peak resident memory of the solve (in a process of its own, over the memory of the\n"
-      "problem); f the objective and violation the\n"
-      "largest violation of an equation or a bound at the returned point, computed here.\n"
-      "ours/X: the ratios of the figures above (below 1 ours is smaller). multipliers: the\n"
-      "largest difference of the equation multipliers over max(1, largest of the peer's), in\n"
-      "the sign of L = f - lambda'c (-1: none to compare).\n"
+      "IPOPT the peer with its Hessian by differences of the exact first derivatives; IPOPT-LM\n"
+      "the peer's limited-memory mode (history 10); Newton-KLU the floor of a square system.\n"
+      "status our INFO (QORSQP: ok or INFO) or the peer's (ok or its return status); iter\n"
+      "iterations; resid, jac, hess evaluations; solver ms the wall time minus the time in the\n"
+      "problem's functions and in our host's set-up and answers; total ms the whole wall time;\n"
+      "peak MB the peak resident memory of the solve over the memory of the problem. At the\n"
+      "returned point, computed here: f the objective; rs-resid max_i |c_i| / max(1, max_j\n"
+      "|J_ij|); bound the largest bound violation; f err (f - f_ref) / max(1, |f_ref|) against\n"
+      "the reference of the problem's line; kkt max_j |dL/dx_j - (lower_j - upper_j)| with the\n"
+      "solver's multipliers of the equations and the bounds (ours: the bounds' shadow prices), a\n"
+      "bound multiplier of the wrong sign counting as its size, over max(1, max |df/dx_j|) (the\n"
+      "floor has none: over the variables not on a bound); check ok when rs-resid and\n"
+      "bound are at most 1e-6 and f err at most 1e-6 (square systems: feasibility only), else\n"
+      "infeas, f off or no ref. ours/X: ratios of the figures above. multipliers: the largest\n"
+      "difference of the equation multipliers over max(1, largest of IPOPT's), in the sign of\n"
+      "L = f - lambda'c (-1: none to compare).\n"
       "One solve per case, wall clock, single-threaded; load average at the start %.2f %.2f\n"
       "%.2f on %d cores.\n",
-      solvers().fast_lu ? "Fast" : "Normal", load[0], load[1], load[2], cores);
+      load[0], load[1], load[2], cores);
+}
+
+void add(const std::string& set, const std::string& name, std::function<TestProblem()> make) {
+  cases().push_back({set, name, std::move(make), {}, {}, {}, {}, {}});
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const qor_bench::Machine machine = qor_bench::machine_at_start();
-  // About 10^3, 10^4 and 10^5 variables in each family.
-  auto& list = cases();
+  // The small set: the classical test problems and the model problems.
+  for (const TestProblem& p : qor_test::hs_problems())
+    add("small", "hs/" + p.name, [name = p.name] { return qor_test::hs_problem(name); });
+  add("small", "model/Cubic", qor_test::cubic_system);
+  add("small", "model/CubicScaled", qor_test::cubic_system_large_units);
+  add("small", "model/Valves", qor_test::valve_network);
+  add("small", "model/Chained/1000", [] { return qor_test::chained_valley(1000); });
+  add("small", "model/Control2D/2048", [] { return qor_test::elliptic_control(32); });
+  // The large set: about 10^3, 10^4 and 10^5 variables in each family.
   for (int64_t k : {32, 100, 316})
-    list.push_back({"bratu", k * k, [k] { return qor_bench::bratu_2d(k); }, {}, {}, {}, {}, {}});
+    add("large", "bratu/" + std::to_string(k * k), [k] { return qor_bench::bratu_2d(k); });
   for (int64_t t : {334, 3334, 33334})
-    list.push_back(
-        {"control", 3 * t, [t] { return qor_bench::optimal_control(t); }, {}, {}, {}, {}, {}});
+    add("large", "control/" + std::to_string(3 * t), [t] { return qor_bench::optimal_control(t); });
   for (int64_t s : {500, 5000, 50000})
-    list.push_back(
-        {"column", 2 * s + 5, [s] { return qor_bench::tray_column(s); }, {}, {}, {}, {}, {}});
+    add("large", "column/" + std::to_string(2 * s + 5), [s] { return qor_bench::tray_column(s); });
   for (int64_t k : {167, 1667, 16667})
-    list.push_back(
-        {"reconcile", 6 * k + 2, [k] { return qor_bench::reconciliation(k); }, {}, {}, {}, {}, {}});
-  for (Case& c : list) {
-    const std::string name = c.family + "/" + std::to_string(c.n);
-    benchmark::RegisterBenchmark(name.c_str(), bench_case, &c)
+    add("large", "reconcile/" + std::to_string(6 * k + 2),
+        [k] { return qor_bench::reconciliation(k); });
+  for (Case& c : cases())
+    benchmark::RegisterBenchmark(c.name.c_str(), bench_case, &c)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(1);
-  }
-  if (!take_solvers(argc, argv)) {
+  if (!take_options(argc, argv)) {
     std::fprintf(stderr, "--solvers= takes a list of ours, ipopt, lm, newton\n");
     return 2;
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   print_table();
+  print_summary();
   print_legend(machine.load, machine.cores);
   qor_bench::print_run_time(machine);
   benchmark::Shutdown();

@@ -30,16 +30,10 @@ namespace qor_bench {
 
 using qor_test::TestProblem;
 
-// A problem with, where its objective is a sum of squares, the diagonal
-// of the objective's Hessian as a host that knows its objective answers it
-// (h: n entries at x, host units); empty where the host would not know it.
-struct BenchProblem : TestProblem {
-  std::function<void(const double* x, double* h)> hessian_diagonal;
-  // The variables (0-based) a host names as its decisions, n - m of them,
-  // whose unit rows complete the first basis; empty where the host
-  // chooses them itself (by elimination on the start Jacobian).
-  std::vector<int64_t> decisions;
-};
+// A test problem; where its objective is a sum of squares it carries the
+// diagonal of the objective's Hessian, and where the host names its
+// decisions those (TestProblem::hessian_diagonal, TestProblem::decisions).
+using BenchProblem = TestProblem;
 
 BenchProblem bratu_2d(int64_t k);
 BenchProblem optimal_control(int64_t t);

@@ -1,8 +1,8 @@
 // Fixture of the host entry tests: the settings fixture (defaults set,
 // channels on files, every settings block put back) plus the blocks the
 // host entries write, the host interface's kept state at its load value,
-// the neutral parameter arrays of a host, and the current directory moved
-// to the test's own directory while a test runs.
+// the neutral parameter arrays of a host (neutral_parameters.h), and the
+// current directory moved to the test's own directory while a test runs.
 #ifndef QOR_TESTS_HOST_HOST_FIXTURE_H
 #define QOR_TESTS_HOST_HOST_FIXTURE_H
 
@@ -18,29 +18,11 @@
 #include "common/data_blocks.h"
 #include "host/host_parameters.h"
 #include "host/host_state.h"
+#include "host/neutral_parameters.h"
 #include "qor/blocks.h"
 #include "settings/ppd_fixture.h"
 
 namespace qor_test {
-
-using Iparm = std::array<int64_t, qor::host::kIparmLen>;
-using Rparm = std::array<double, qor::host::kRparmLen>;
-
-// Parameter arrays that leave every option as the settings give it: every
-// RPARM range excludes -1, and so does every IPARM range except those of
-// element 17 (any print frequency; -1 is the default) and element 22 (whose
-// range -1..1 holds -1, so 2 stands there).
-inline Iparm neutral_iparm() {
-  Iparm p;
-  p.fill(-1);
-  p[22 - 1] = 2;
-  return p;
-}
-inline Rparm neutral_rparm() {
-  Rparm r;
-  r.fill(-1.0);
-  return r;
-}
 
 class HostTest : public SettingsTest {
  protected:

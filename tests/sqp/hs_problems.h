@@ -42,6 +42,14 @@ struct TestProblem {
   double f_opt = 0.0;
   std::vector<double> x_opt;
 
+  // What a host that knows its problem adds, both optional. The variables
+  // it names as its decisions (n - m of them, 0-based), whose unit rows
+  // complete the first basis; empty where the host chooses them itself
+  // (free_variables.h). The diagonal of the objective's Hessian (h: n
+  // entries at x, host units); empty where the host does not know it.
+  std::vector<int64_t> decisions;
+  std::function<void(const double* x, double* h)> hessian_diagonal;
+
   int64_t nnz() const { return jac_start.empty() ? 0 : jac_start.back(); }
 };
 

@@ -12,6 +12,7 @@
 #include "common/data_blocks.h"
 #include "qor/blocks.h"
 #include "qor/sparse.h"
+#include "sqp/free_variables.h"
 #include "sqp/sqp_driver.h"
 
 namespace qor_test {
@@ -136,82 +137,11 @@ SqpHost::SqpHost(const TestProblem& p) : p_(p) {
   choose_free_variables();
 }
 
-// Elimination with column pivoting on the Jacobian at the start point, row
-// by row: the largest entry of the reduced row among the columns not yet
-// basic is its pivot, and that column is eliminated from the later rows.
-// The M pivot columns are the basic variables, the others complete the
-// basis with their unit rows (IZ holds M+j for each).  Rows are kept
-// sparse, sorted by column, without the basic columns (whose values no
-// longer decide a pivot), so a banded Jacobian of 10^5 rows stays cheap.
+// The free variables complete the basis with their unit rows (IZ holds
+// M+j for each); a square system keeps the one placeholder.
 void SqpHost::choose_free_variables() {
-  // A square system has no free variable: IZ keeps its one placeholder.
-  if (m == n) {
-    iz.assign(1, m + 1);
-    return;
-  }
-  using Row = std::vector<std::pair<int64_t, double>>;
-  std::vector<double> v(z(std::max<int64_t>(p_.nnz(), 1)));
-  if (m > 0) p_.jacobian(x.data(), v.data());
-  std::vector<Row> a(z(m));
-  std::vector<std::vector<int64_t>> rows_of(z(n));  // rows holding column j
-  for (int64_t i = 0; i < m; ++i) {
-    for (int64_t k = p_.jac_start[z(i)]; k < p_.jac_start[z(i + 1)]; ++k)
-      a[z(i)].emplace_back(p_.jac_col[z(k)], v[z(k)]);
-    std::stable_sort(a[z(i)].begin(), a[z(i)].end(),
-                     [](const auto& l, const auto& r) { return l.first < r.first; });
-    // A column repeated in a row takes its last value.
-    Row merged;
-    for (const auto& e : a[z(i)]) {
-      if (!merged.empty() && merged.back().first == e.first) merged.back().second = e.second;
-      else merged.push_back(e);
-    }
-    a[z(i)] = std::move(merged);
-    for (const auto& e : a[z(i)]) rows_of[z(e.first)].push_back(i);
-  }
-  std::vector<bool> basic(z(n), false);
-  Row sum;
-  for (int64_t i = 0; i < m; ++i) {
-    Row& pivot_row = a[z(i)];
-    int64_t jp = -1;
-    double big = 0, piv = 0;
-    for (const auto& [j, aij] : pivot_row)
-      if (std::abs(aij) > big) big = std::abs(aij), jp = j, piv = aij;
-    if (jp < 0) continue;
-    basic[z(jp)] = true;
-    for (int64_t r : rows_of[z(jp)]) {
-      if (r <= i) continue;
-      Row& row = a[z(r)];
-      const auto hit = std::lower_bound(row.begin(), row.end(), jp,
-                                        [](const auto& e, int64_t j) { return e.first < j; });
-      if (hit == row.end() || hit->first != jp) continue;
-      const double f = hit->second / piv;
-      // row := row - f * pivot_row over the columns not basic.
-      sum.clear();
-      auto p = row.begin();
-      for (const auto& [j, aij] : pivot_row) {
-        for (; p != row.end() && p->first < j; ++p)
-          if (!basic[z(p->first)]) sum.push_back(*p);
-        if (basic[z(j)]) {
-          if (p != row.end() && p->first == j) ++p;
-          continue;
-        }
-        if (p != row.end() && p->first == j) {
-          sum.emplace_back(j, p->second - f * aij);
-          ++p;
-        } else {
-          sum.emplace_back(j, 0.0 - f * aij);
-          rows_of[z(j)].push_back(r);
-        }
-      }
-      for (; p != row.end(); ++p)
-        if (!basic[z(p->first)]) sum.push_back(*p);
-      row.swap(sum);
-    }
-    Row().swap(pivot_row);
-  }
   iz.clear();
-  for (int64_t j = 0; j < n; ++j)
-    if (!basic[z(j)]) iz.push_back(m + j + 1);
+  for (int64_t j : free_variables(p_, x)) iz.push_back(m + j + 1);
   iz.resize(z(std::max<int64_t>(n - m, 1)), m + 1);
 }
 

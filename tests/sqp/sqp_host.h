@@ -3,8 +3,9 @@
 // directly (residuals, Jacobian, objective value and gradient, the start
 // diagonal of the quasi-Newton Hessian), and records the stream of
 // requests.  One lower and one upper bound entry per variable; the
-// variables whose unit rows complete the first basis are chosen by
-// elimination on the Jacobian at the start point, which the host moves
+// variables whose unit rows complete the first basis are the problem's
+// decisions or, where it names none, those chosen by elimination on the
+// Jacobian at the start point (free_variables.h), which the host moves
 // onto its bounds first.
 #ifndef QOR_TESTS_SQP_SQP_HOST_H
 #define QOR_TESTS_SQP_SQP_HOST_H
