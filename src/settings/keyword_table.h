@@ -273,11 +273,14 @@ inline constexpr Keyword kRows[] = {
     num(41, P("INIT", "LINE", "SEAR", "WEIG"), VK::Real, R(&OPTCNV.MU), dslot::MU).starts(1e-6)
         .doc("Initial Line Search Weight",
              "the start penalty weight of every constraint in the merit function"),
-    num(42, P("LINE", "SEAR", "ALGO"), VK::IntNonNeg, I(&QORLSA.LSALG)).starts(3)
+    num(42, P("LINE", "SEAR", "ALGO"), VK::IntNonNeg, I(&QORLSA.LSALG)).starts(5)
         .doc("Line Search Algorithm",
              "0 steps by the step control (nonlinearity ratios) instead of the line search; "
-             "any other value the line search on the merit function, which in a problem "
-             "without degrees of freedom weighs the violation alone for 3 and 4"),
+             "any other value the line search on the merit function, whose penalty factor "
+             "(on the constraint terms weighted by their multipliers) is 1 after the first "
+             "line search for 2 and 5, and the smallest factor giving descent, at most 1, for "
+             "the others; in a problem without degrees of freedom 3, 4 and 5 weigh the "
+             "violation alone (4 against the host's bounds)"),
     num(43, P("NLR", "NOIS", "TOLE"), VK::Real, R(&QORNLT.NLRNSE)).starts(1e-8)
         .doc("NLR Noise Tolerance",
              "the changes below which the nonlinearity ratio of a unit is noise"),

@@ -371,7 +371,11 @@ void accept(const Call& c) {
   if (c.iter >= QORPM3.MAXIT && QORFLTR.LFILTR == 1) release_store();
   s.gamdsc = std::max(QORCON.EPS20, (s.phi0 + s.dphirq - *c.fobj) / (s.csum + QORCON.EPS20));
   s.gamnxt = std::min(1.0, s.gamdsc);
-  if (QORLSA.LSALG == 2) s.gamnxt = 1.0;
+  // 2 and 5 weigh each constraint by its multiplier in full from the second
+  // line search on: a smaller factor leaves the merit function short of the
+  // objective's rate of change off the constraints, and its line search
+  // cuts the steps that would make the constraints hold.
+  if (QORLSA.LSALG == 2 || QORLSA.LSALG == 5) s.gamnxt = 1.0;
   s.gamcur = s.gamnxt;
   finish(c);
 }

@@ -253,7 +253,7 @@ void fresh_start(const SqpCall& c) {
     QORTIM.TJAC = 0.0;
     QORTIM.TQPTOT = 0.0;
     d.lsvar = 0;
-    if (QORFIX.NODOF == 1 && QORLSA.LSALG == 3) d.lsvar = 1;
+    if (QORFIX.NODOF == 1 && (QORLSA.LSALG == 3 || QORLSA.LSALG == 5)) d.lsvar = 1;
     if (QORFIX.NODOF == 1 && QORLSA.LSALG == 4) d.lsvar = 2;
     banner(d);
   }

@@ -32,7 +32,7 @@ TEST(SetDef, StartValues) {
   QOR_SETDEF();
   struct IntCase { const char* what; const int64_t* word; int64_t want; } ints[] = {
       {"MAXIT", &QORPM3.MAXIT, 50},      {"IPRINT", &QORPM3.IPRINT, -1},
-      {"ICASE", &QORCAS.ICASE, 1},       {"LSALG", &QORLSA.LSALG, 3},
+      {"ICASE", &QORCAS.ICASE, 1},       {"LSALG", &QORLSA.LSALG, 5},
       {"LUSTRA", &QORPRT.LUSTRA, 1},     {"LUWSF", &QORHSL.LUWSF, 6},
       {"PIVCOL", &QORHSL.PIVCOL, 15},    {"NTOGL", &QORMDA.NTOGL, -1},
       {"ADWORK", &QOROPX.ADWORK, 500000}, {"CITR", &OPTCRP.CITR, 10},
