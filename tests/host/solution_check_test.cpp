@@ -7,8 +7,17 @@
 #include <cstdint>
 #include <memory>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "common/data_blocks.h"
+#include "host/entry_problem.h"
 #include "host/solve_fixture.h"
+#include "settings/settings_state.h"
+#include "sqp/hs_problems.h"
+#include "sqp/model_problems.h"
+#include "sqp/point_measures.h"
 
 namespace {
 
@@ -56,6 +65,111 @@ TEST_F(SolveTest, WarmStartConvergesOnDerivativesOfItsOwnPoint) {
   EXPECT_NEAR(a.x[0], 0.5, 1e-6);
   EXPECT_NEAR(std::abs(alam[0]), 3.0, 1e-5);
   EXPECT_NEAR(std::abs(alam[1]), 1.0, 1e-5);
+}
+
+// Problems that ended "solved" (INFO 0) at a point that is not a
+// solution, through the solve entry with the default settings, with the
+// settings the case names in qor.ini.  Each must now end either solved at
+// a feasible point near its optimum, as the figures computed here from the
+// problem alone say, or with a failure status; and, where the measures
+// alone (Solution Check = No) still claim success, that claim is the
+// fault the check mends.
+struct FalseSuccessCase {
+  const char* what;
+  qor_test::TestProblem problem;
+  std::vector<std::string> ini;  // qor.ini lines
+  bool fault_without_check;      // the measures alone end INFO 0 at a point that fails
+};
+
+struct Ending {
+  int64_t info = 0;
+  qor_test::PointMeasures at;
+  double error = 0;  // |f - f_opt| / max(1, |f_opt|); 0 for a square system
+};
+
+class FalseSuccess : public SolveTest {
+ protected:
+  Ending solve(const FalseSuccessCase& c, const std::vector<std::string>& extra) {
+    {
+      std::ofstream ini("qor.ini");
+      for (const std::string& l : c.ini) ini << l << "\n";
+      for (const std::string& l : extra) ini << l << "\n";
+    }
+    // Every setting at its default again (the per-case option sets too),
+    // then the case's qor.ini.
+    qor::host::reset_host_state();
+    qor::settings::reset_settings_state();
+    const QORUNT_block units = QORUNT;
+    const QORIOU_block iou = QORIOU;
+    QOR_ZVKINIT();
+    QORUNT = units;
+    QORIOU.RPT = iou.RPT;
+    SolveArgs a(qor_test::entry_problem(c.problem), "CASE");
+    a.size_workspaces();
+    a.solve({}, 100000);
+    Ending e;
+    e.info = a.info;
+    const qor_test::EntryMultipliers lam = qor_test::final_multipliers(a);
+    e.at = qor_test::measure_point(c.problem, a.x.data(), lam.equations.data(), lam.lower.data(),
+                                   lam.upper.data());
+    if (c.problem.m != c.problem.n)
+      e.error = std::abs(e.at.f - c.problem.f_opt) / std::max(1.0, std::abs(c.problem.f_opt));
+    return e;
+  }
+  // Feasible, and near the optimum where it is known, else stationary with
+  // the solver's multipliers.
+  static bool solved(const Ending& e) {
+    const bool near = std::isnan(e.error) ? e.at.stationarity <= 1e-4 : e.error <= 1e-5;
+    return e.at.residual <= 1e-6 && e.at.bounds <= 1e-6 && near;
+  }
+};
+
+TEST_F(FalseSuccess, EndsSolvedOnlyAtASolution) {
+  // The control problem's optimum is not known in closed form: a solve to
+  // tight tolerances gives it.
+  qor_test::TestProblem control = qor_test::elliptic_control(8);
+  {
+    const FalseSuccessCase tight{"reference", control,
+                                 {"Objective Convergence Tolerance = 1e-12",
+                                  "Residual Convergence Tolerance = 1e-12",
+                                  "Maximum Iterations = 200"},
+                                 false};
+    const Ending ref = solve(tight, {});
+    ASSERT_EQ(ref.info, 0);
+    ASSERT_LE(ref.at.stationarity, 1e-8);
+    control.f_opt = ref.at.f;
+  }
+  const FalseSuccessCase cases[] = {
+      // The multiplier-weighted residual measure of a square system is 0:
+      // it ended with |c1| = 2.9e-6 on a row whose largest entry is 6.
+      {"a cubic system", qor_test::cubic_system(), {}, true},
+      {"the cubic system in large units", qor_test::cubic_system_large_units(), {}, true},
+      // Residuals in Pa near 1, multipliers of an objective in $/s near 1e-5.
+      {"a valve network in SI units", qor_test::valve_network(), {}, true},
+      // The objective measure |g'd| / max(|f|, 1) of an objective near 0.1
+      // passed at the start point.
+      {"a distributed control", control, {}, true},
+      // Derivatives every second iteration.
+      {"HS119, derivatives every second iteration", qor_test::hs_problem("HS119"),
+       {"Jacobian Calculation Frequency = 2"}, false},
+      {"HS71", qor_test::hs_problem("HS71"), {}, false},
+  };
+  for (const FalseSuccessCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Ending now = solve(c, {});
+    if (now.info == 0) {
+      EXPECT_TRUE(solved(now)) << "residual " << now.at.residual << " bounds " << now.at.bounds
+                               << " error " << now.error;
+    } else {
+      EXPECT_LT(now.info, 0);
+    }
+    if (!c.fault_without_check) continue;
+    const Ending before = solve(c, {"Solution Check = No", "Objective Hessian Start = No",
+                                    "Hessian Store = Restart", "Line Search Algorithm = 3"});
+    EXPECT_EQ(before.info, 0);
+    EXPECT_FALSE(solved(before)) << "the measures alone: residual " << before.at.residual
+                                 << " error " << before.error;
+  }
 }
 
 }  // namespace
