@@ -20,10 +20,18 @@
  *
  * At every request X holds the current point in the host's units, and
  * JCOL(1..NZ) and JROW hold the host's pattern.  The solve ends with INFO 0
- * and IREQ 7 (solved) or a negative INFO (IREQ is then not set):
+ * and IREQ 7 (solved) or a negative INFO (IREQ is then not set).  INFO 0
+ * comes only at a point that passes the Solution Check (docs/settings.md):
+ * every equation residual over the largest entry of its Jacobian row (at
+ * least 1) and every bound violation at most the Residual Convergence
+ * Tolerance and, with degrees of freedom, the gradient of the Lagrangian
+ * off the active bounds small (the square root of the Objective
+ * Convergence Tolerance, relative to the objective gradient).
  *
  *   -1  the SQP ended with a QP failure code between -199 and -100
- *   -2  QP failure                    -3  line search or step control failure
+ *   -2  QP failure                    -3  line search or step control failure,
+ *                                         or steps that no longer move a point
+ *                                         that is not a solution
  *   -4  iteration limit               -5  abort: qor.msg ABORT, the operator's
  *                                         interrupt, or a model routine
  *   -6  SQP work arrays too short     -7  model failure inside a report
