@@ -39,6 +39,7 @@
 #include "qor/qp.h"
 #include "qor/qp_working_set.h"
 #include "qor/vectors.h"
+#include "qp/dots_with.h"
 #include "qp/qp_core.h"
 #include "runtime/message.h"
 
@@ -440,9 +441,11 @@ Stage search_direction(Qp& q) {
   st.taken = 0.0;
   if (q.phase2()) {
     st.sscale = std::fmax(1.0, st.snrm);
-    for (int64_t i = 1; i <= q.nqp; ++i) {
-      sdir(i) /= st.sscale;
-      grad(i) /= st.sscale;
+    if (st.sscale != 1.0) {  // a division by 1 changes nothing
+      for (int64_t i = 1; i <= q.nqp; ++i) {
+        sdir(i) /= st.sscale;
+        grad(i) /= st.sscale;
+      }
     }
     return ask(q, 2, Awaiting::product);
   }
@@ -454,17 +457,19 @@ Stage search_direction(Qp& q) {
 Stage to_minimum(Qp& q) {
   QpState& st = state();
   const Vec<double> sdir = q.sdir(), grad = q.grad(), pz = q.vpz();
-  const double sbs = DOTPRD(&q.nqp, q.a.SDIR, q.a.WQP);
-  const double gs = DOTPRD(&q.nqp, q.a.SDIR, q.a.GRAD);
+  const TwoDots dots = two_dots_with(q.nqp, q.a.SDIR, q.a.WQP, q.a.GRAD);
+  const double sbs = dots.a, gs = dots.b;
   if (sbs > eps20() * std::fabs(gs) || std::isnan(sbs) || std::isnan(gs))
     st.stplen = -gs / sbs;
   else
     st.stplen = kBig;
   const bool saturated = st.ndep > 0 && st.snrm == 1.0 && st.znrm == 1.0;
   if (saturated && st.stplen < eps20()) st.stplen = kBig;
-  for (int64_t i = 1; i <= q.nqp; ++i) {
-    grad(i) *= st.sscale;
-    sdir(i) *= st.sscale;
+  if (st.sscale != 1.0) {
+    for (int64_t i = 1; i <= q.nqp; ++i) {
+      grad(i) *= st.sscale;
+      sdir(i) *= st.sscale;
+    }
   }
   // A minimum behind the start: the direction goes uphill, so it is
   // reversed and the step taken forward along it.

@@ -17,6 +17,7 @@
 #include "platform/views.h"
 #include "qor/qp.h"
 #include "qor/vectors.h"
+#include "qp/dots_with.h"
 #include "runtime/message.h"
 
 namespace qor::qp {
@@ -225,8 +226,12 @@ HzEvent hz_pair(const HzStore& st, HzCounters& c, int64_t nact, const double* ya
   for (int64_t i = 1; i <= st.nqp; ++i) y(i) = g(i) - y(i);
   hz_product(st, c, nact + st.off() + 1, qpt1, qpt2);
 
-  const double yhy = dot_from(st, nact + 1, qpt1, qpt2);
-  const double sy = dot_from(st, nact + 1, pz, qpt1);
+  const int64_t from = nact + 1, len = st.nqp - from + 1;
+  const TwoDots d = len < 1 ? TwoDots{}
+                            : two_dots_with(len, Vec<const double>(qpt1).ptr(from),
+                                            Vec<const double>(qpt2).ptr(from),
+                                            Vec<const double>(pz).ptr(from));
+  const double yhy = d.a, sy = d.b;
 
   if (yhy < 0.0) {
     write_unusable(lprint);

@@ -8,6 +8,13 @@
 // bound, shown or not.  The decision-variable table lists the variables the
 // solution case decides; its changes are differences, so a display unit's
 // offset does not enter them.
+//
+// The rows of a table collect in the message buffer, which goes out when it
+// is full and after the last row: the same records in the same order as a
+// row at a time, at a fortieth of the calls of the writer.  Under the
+// executive a row's display conversion calls the host's unit routine, so
+// there each row goes out before the next is converted and the host finds
+// the buffer free, as it always did.
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -30,6 +37,11 @@ constexpr double kOnBound = 1e-10; // scaled gap of the mark
 constexpr std::string_view kNoBound = "     ---    ";
 
 bool shown(double gap) { return gap <= kHidden; }  // false for NaN too
+
+// The end of a row of a table whose next row may call the host (above).
+void end_row(ReportLines& out, const ReportArgs& a) {
+  if (a.exe == 1) out.send();
+}
 
 // Whether variable i's letter gives it a lower (upper) bound in this table.
 bool has_lower_letter(char ch) { return ch != 'N' && ch != 'U'; }
@@ -72,7 +84,7 @@ void variable_row(ReportLines& out, const ReportArgs& a, int64_t i,
   else
     l.aw(kNoBound, 12);
   l.x(1).a(mark ? "*" : " ");
-  out.send();
+  end_row(out, a);
 }
 
 }  // namespace
@@ -91,6 +103,7 @@ void variable_table(const ReportArgs& a) {
   out.send();
   const EntryIndex lower(a.n, a.nlb, a.ilb), upper(a.n, a.nub, a.iub);
   for (int64_t i = 1; i <= a.n; ++i) variable_row(out, a, i, lower, upper);
+  out.send();
 }
 
 void residual_table(const ReportArgs& a) {
@@ -108,8 +121,8 @@ void residual_table(const ReportArgs& a) {
     const int64_t host = a.ieusr(j);
     fmt::Line l = out.fmt();
     equation_row(l, host, a.edesc(host), a.resid(j), a.alam(j));
-    out.send();
   }
+  out.send();
 }
 
 void decision_table(const ReportArgs& a) {
@@ -145,8 +158,9 @@ void decision_table(const ReportArgs& a) {
     fmt::Line l = out.fmt();
     l.i(host, 6).x(1).aw(a.xdesc(host), kXDescWidth).x(1).e(x, 12, 5, 1).x(1);
     l.e(from_base, 12, 5, 1).x(1).e(from_last, 12, 5, 1);
-    out.send();
+    end_row(out, a);
   }
+  out.send();
 }
 
 }  // namespace qor::reports

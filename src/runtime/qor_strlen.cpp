@@ -3,14 +3,11 @@
 // visible character.
 #include "platform/ftext.h"
 #include "qor/strings.h"
+#include "runtime/visible_scan.h"
 
 extern "C" QOR_API int64_t QOR_STRLEN(const char* STR, int64_t STR_len) noexcept {
-  const qor::CText s(STR, STR_len);
-  int64_t first = 0, last = -1;  // an all-blank text gives last - first + 1 = 0
-  for (int64_t i = 1; i <= s.len(); ++i) {
-    if (qor::is_blank_le32(s(i))) continue;
-    if (first == 0) first = i;
-    last = i;
-  }
-  return last - first + 1;
+  const int64_t n = STR_len < 0 ? 0 : STR_len;
+  const int64_t first = qor::runtime::first_visible(STR, n);
+  if (first == n) return 0;
+  return qor::runtime::last_visible(STR, n) - first + 1;
 }

@@ -2,10 +2,8 @@
 // of a text; 0 for a text without a visible character.
 #include "platform/ftext.h"
 #include "qor/strings.h"
+#include "runtime/visible_scan.h"
 
 extern "C" QOR_API int64_t QOR_STRLENB(const char* STR, int64_t STR_len) noexcept {
-  const qor::CText s(STR, STR_len);
-  int64_t i = s.len();
-  while (i >= 1 && qor::is_blank_le32(s(i))) --i;
-  return i;
+  return qor::runtime::last_visible(STR, STR_len < 0 ? 0 : STR_len) + 1;
 }

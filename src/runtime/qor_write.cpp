@@ -30,7 +30,7 @@
 #include "runtime/qor_write.h"
 #include "runtime/runtime_state.h"
 #include "runtime/string_ops.h"
-#include "runtime/symbol_value.h"
+#include "runtime/symbol_table.h"
 
 namespace {
 
@@ -175,17 +175,19 @@ void next_channel_word(CText channels, int64_t start, int64_t last,
 
 namespace qor::runtime {
 
-// Everything but SCR, which both routines look up at every call.
+// Everything but SCR, which both routines look up at every call.  Each
+// symbol is read as QOR_INT reads it, from the entry its name chose when this
+// file was compiled.
 Settings look_up_writer_settings() {
   Settings s;
-  s.exe = qor::symbol_value("EXE") == 1;
-  s.zve = qor::symbol_value("ZVE");
-  s.icmp = qor::symbol_value("ICMP");
-  s.std_unit = qor::symbol_value("STD");
-  s.err = qor::symbol_value("ERR");
-  s.out = qor::symbol_value("OUT");
-  s.act = qor::symbol_value("ACT");
-  s.rpt = qor::symbol_value("RPT");
+  s.exe = qor::symbol_value(qor::symbol_id("EXE")) == 1;
+  s.zve = qor::symbol_value(qor::symbol_id("ZVE"));
+  s.icmp = qor::symbol_value(qor::symbol_id("ICMP"));
+  s.std_unit = qor::symbol_value(qor::symbol_id("STD"));
+  s.err = qor::symbol_value(qor::symbol_id("ERR"));
+  s.out = qor::symbol_value(qor::symbol_id("OUT"));
+  s.act = qor::symbol_value(qor::symbol_id("ACT"));
+  s.rpt = qor::symbol_value(qor::symbol_id("RPT"));
   return s;
 }
 
@@ -199,7 +201,7 @@ void free_lines(const TextArray& lines, int64_t n) {
 
 void write_lines(CText channels, const TextArray& lines, int64_t n, WriterSettings s,
                  int64_t last) {
-  s.scr = qor::symbol_value("SCR");
+  s.scr = qor::symbol_value(qor::symbol_id("SCR"));
   const int64_t count = lines_to_send(lines, n);
   const int64_t ll = qor::strlenb(channels);
   for (int64_t start = 1;;) {

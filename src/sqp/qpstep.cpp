@@ -31,6 +31,7 @@
 #include "qor/quasi_newton.h"
 #include "qor/symbols.h"
 #include "qor/vectors.h"
+#include "qp/dots_with.h"
 #include "qp/qp_state.h"
 #include "runtime/message.h"
 #include "sqp/sqp_state.h"
@@ -429,8 +430,9 @@ void QpStep::qp_gradient() {
   b_times(c_, c_.d.data(), c_.grad.data());
   c_.grad(c_.n + 1) = 0;
   int64_t nqp = c_.n + 1;
-  const double dbd = DOTPRD(&nqp, c_.d.data(), c_.grad.data());
-  const double gd = DOTPRD(&nqp, c_.d.data(), c_.gobj.data());
+  const qor::qp::TwoDots dots =
+      qor::qp::two_dots_with(nqp, c_.d.data(), c_.grad.data(), c_.gobj.data());
+  const double dbd = dots.a, gd = dots.b;
   qpval_ = 0.5 * dbd + gd - c_.gobj(c_.n + 1);
   for (int64_t i = 1; i <= c_.n + 1; ++i) c_.grad(i) += c_.gobj(i);
 }

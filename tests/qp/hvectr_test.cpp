@@ -34,12 +34,10 @@ class HvectrLayouts : public ::testing::TestWithParam<Layout> {
   hz_test::Constants constants_;
 };
 
-// Corrections of both kinds, interleaved, with random content: the product
-// equals the dense diag + sum of r1 u u' + r2 s s' + r3 (s hy' + hy s') on
-// the positions JF..NQP, and Y before JF keeps what it held.
-TEST_P(HvectrLayouts, EqualsTheDenseMatrixOfTheStore) {
-  const Layout l = GetParam();
-  const std::vector<int64_t> kinds = {2, 1, 2, 1, 1};
+// Corrections of the given kinds, with random content: the product equals
+// the dense diag + sum of r1 u u' + r2 s s' + r3 (s hy' + hy s') on the
+// positions JF..NQP, and Y before JF keeps what it held.
+void expect_dense_product(const Layout& l, const std::vector<int64_t>& kinds) {
   const int64_t nupd = static_cast<int64_t>(kinds.size());
   HzArrays a(l.nqp, l.idh, nupd);
   std::mt19937_64 rng(11);
@@ -85,6 +83,10 @@ TEST_P(HvectrLayouts, EqualsTheDenseMatrixOfTheStore) {
   }
 }
 
+TEST_P(HvectrLayouts, EqualsTheDenseMatrixOfTheStore) {
+  expect_dense_product(GetParam(), {2, 1, 2, 1, 1});
+}
+
 INSTANTIATE_TEST_SUITE_P(
     RowOffsets, HvectrLayouts,
     ::testing::Values(Layout{6, 6, 1},    // rows are positions, all of them
@@ -94,6 +96,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Layout{7, 4, 3},    // position 6 in row 3
                       Layout{5, 5, 5},    // one position
                       Layout{5, 5, 6}));  // none: Y untouched
+
+// Stores of more columns than one pass takes (eight), with runs of each
+// kind that a pass boundary cuts.
+TEST_P(HvectrLayouts, LongStoresEqualTheDenseMatrix) {
+  expect_dense_product(GetParam(), {2, 2, 2, 2, 2, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2});
+  expect_dense_product(GetParam(), {1, 2, 2, 2, 2, 1, 2, 2, 2, 1, 1, 2});
+}
 
 // c = HZR1 * u'X: a term with |c| <= 1e-20 is left out of that product only,
 // and stays for the next; a NaN coefficient is applied.

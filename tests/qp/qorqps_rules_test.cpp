@@ -92,6 +92,47 @@ TEST(RatioTest, Table) {
   }
 }
 
+// Lists longer than the blocks the test takes its entries in: every
+// variable moves up at rate 0.5 (step 2 to its upper bound 1), and each case
+// puts the nearest entry or a tie in a later block or at a block's edge.
+TEST(RatioTest, LongLists) {
+  constexpr int64_t n = 600;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int64_t, double>> rates;  // variable, SDIR
+    std::vector<int64_t> flagged;                   // lower entries flagged "*"
+    int64_t no_variable;                            // lower entry naming variable 0, or 0
+    int64_t iadd;
+    double beta;
+  };
+  const Case cases[] = {
+      {"a lower entry of the second block", {{300, -1.0}}, {}, 0, 300, 1.0},
+      {"equal steps across a block edge: the later", {{256, -1.0}, {257, -1.0}}, {}, 0, 257, 1.0},
+      {"the last upper entry", {{600, 2.0}}, {}, 0, n + 600, 0.5},
+      {"a flagged nearest entry is passed over", {{300, -1.0}, {301, -0.8}}, {300}, 0, 301, 1.25},
+      {"an entry without a variable is passed over", {{300, -1.0}, {513, -0.6}}, {}, 300, 513,
+       1.0 / 0.6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<double> d(n, 0.0), sdir(n, 0.5), xmin(n, -1.0), xmax(n, 1.0);
+    std::vector<int64_t> ilb(n), iub(n);
+    for (int64_t j = 1; j <= n; ++j) ilb[j - 1] = iub[j - 1] = j;
+    std::string flags(2 * n, ' ');
+    for (const auto& [v, rate] : c.rates) sdir[v - 1] = rate;
+    for (int64_t e : c.flagged) flags[e - 1] = '*';
+    if (c.no_variable > 0) ilb[c.no_variable - 1] = 0;
+    const int64_t m = 0, nlq = n, nuq = n;
+    const double snrm = 2.0, stplen = 1e37, tol = 1e-10;
+    double beta = -99.0;
+    int64_t iadd = -99;
+    MAXSTP(&m, &nlq, &nuq, d.data(), sdir.data(), xmin.data(), xmax.data(), ilb.data(), iub.data(),
+           flags.data(), &snrm, &stplen, &beta, &iadd, &tol, 1);
+    EXPECT_EQ(iadd, c.iadd);
+    EXPECT_EQ(beta, c.beta);
+  }
+}
+
 // M = 1; lower entries 2, 3, 4 and upper entries 5, 6, 7 of variables 1, 2,
 // 3 (3 the slack).
 struct Bounds {

@@ -130,6 +130,43 @@ TEST_F(VariableTable, NegativePrintFrequencyWritesNoVariableOrResidualTable) {
             Lines{"     1 FEED FLOW                       0.00000E+00  0.00000E+00  0.00000E+00"});
 }
 
+// A table longer than the message buffer (40 lines) lists every row once,
+// in order, whether the rows go out together or, under the executive, one
+// at a time; the buffer is free afterwards.
+TEST_F(VariableTable, TablesLongerThanTheMessageBuffer) {
+  const int64_t count = 2 * qor::kMsgLines + 15;
+  for (const int64_t on_executive : {0, 1}) {
+    exe = on_executive;
+    vars.clear();
+    eqns.clear();
+    for (int64_t k = 1; k <= count; ++k) {
+      vars.push_back({.desc = "V" + std::to_string(k), .bnd = 'N', .x = double(k), .spc = 'O'});
+      eqns.push_back({.desc = "E" + std::to_string(k), .resid = double(k)});
+    }
+    const qor::reports::ReportArgs a = args();
+    qor::reports::variable_table(a);
+    const Lines variables = rows(kOut);
+    qor::reports::residual_table(a);
+    const Lines residuals = rows(kOut);
+    qor::reports::decision_table(a);
+    const Lines decisions = rows(kAct);
+    for (const Lines* table : {&variables, &residuals, &decisions}) {
+      ASSERT_EQ(table->size(), static_cast<size_t>(count)) << "exe " << exe;
+      for (int64_t k = 1; k <= count; ++k) {
+        const std::string& row = (*table)[static_cast<size_t>(k - 1)];
+        EXPECT_EQ(std::stoll(row.substr(0, 6)), k) << "exe " << exe;
+        EXPECT_NE(row.find((table == &residuals ? "E" : "V") + std::to_string(k) + " "),
+                  std::string::npos)
+            << row;
+      }
+    }
+    for (int64_t i = 0; i < qor::kMsgLines; ++i)
+      EXPECT_EQ(QORLIN.LINE[i][0], qor::kFreeMark) << "buffer line " << i + 1;
+    TearDown();
+    SetUp();
+  }
+}
+
 // ---- residual table ---------------------------------------------------------------------------
 
 TEST_F(VariableTable, ResidualRowShowsTheFirstFortyCharactersOfTheDescription) {

@@ -182,6 +182,37 @@ TEST_F(MessageChannels, ChannelListSelectsUnits) {
   }
 }
 
+// QOR_WRITE reads every unit word at each call: a word changed between two
+// calls moves the second line.
+TEST_F(MessageChannels, UnitWordsAreReadAtEveryCall) {
+  struct Case {
+    const char* channel;
+    int64_t* word;
+    int64_t first, second;  // the unit of the first line, the word's new value
+  };
+  const Case cases[] = {
+      {"STD", &QORUNT.STD, kStd, kAct},   {"OUT", &QORUNT.OUT, kOut, kRpt},
+      {"ACT", &QORUNT.ACT, kAct, kStd},   {"RPT", &QORIOU.RPT, kRpt, kOut},
+      {"ERR", &QORUNT.OUT, kOut, kStd},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.channel);
+    const int64_t kept = *c.word;
+    std::vector<Records> before;
+    for (int64_t u : {c.first, c.second}) before.push_back(records(u));
+    put(1, " one");
+    write(c.channel);
+    *c.word = c.second;
+    put(1, " two");
+    write(c.channel);
+    *c.word = kept;
+    before[0].push_back(pad(" one"));
+    before[1].push_back(pad(" two"));
+    EXPECT_EQ(records(c.first), before[0]);
+    EXPECT_EQ(records(c.second), before[1]);
+  }
+}
+
 TEST_F(MessageChannels, UnknownChannelWarnsAndGoesToTheConsole) {
   struct Case {
     const char* channels;

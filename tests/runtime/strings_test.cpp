@@ -2,6 +2,7 @@
 // conversion and search around quoted text, joining, and numbers from text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -77,6 +78,38 @@ TEST(Strings, VisibleLengthAndLastVisiblePosition) {
     EXPECT_EQ(QOR_STRLENB(c.s.data(), len(c.s)), c.strlenb) << '"' << c.s << '"';
   }
   EXPECT_EQ(QOR_STRLEN("AB", -3), 0) << "a negative length reads as 0";
+}
+
+// Long texts are scanned in blocks of characters: every blank code, in any
+// mix, stays blank, and the visible codes nearest the blanks (33, 127) and
+// above 127 count at every position of a block and across its edges.
+TEST(Strings, VisibleLengthOfLongTexts) {
+  const char blanks[] = {'\0', '\t', '\x10', '\x1f', ' '};
+  const auto blank_text = [&blanks](size_t n) {
+    string t(n, ' ');
+    for (size_t i = 0; i < n; ++i) t[i] = blanks[i % sizeof blanks];
+    return t;
+  };
+  for (size_t n : {15u, 16u, 17u, 31u, 32u, 33u, 132u}) {
+    const string t = blank_text(n);
+    EXPECT_EQ(QOR_STRLEN(t.data(), len(t)), 0) << n;
+    EXPECT_EQ(QOR_STRLENB(t.data(), len(t)), 0) << n;
+    for (size_t a = 0; a < n; ++a) {
+      for (const char code : {'!', '\x7f', '\x80', '\xff'}) {
+        string one = t;
+        one[a] = code;
+        EXPECT_EQ(QOR_STRLEN(one.data(), len(one)), 1) << n << " " << a;
+        EXPECT_EQ(QOR_STRLENB(one.data(), len(one)), static_cast<int64_t>(a + 1)) << n << " " << a;
+      }
+      string two = t;
+      two[a] = 'A';
+      two[n - 1 - a] = 'B';
+      const int64_t lo = static_cast<int64_t>(std::min(a, n - 1 - a)) + 1;
+      const int64_t hi = static_cast<int64_t>(std::max(a, n - 1 - a)) + 1;
+      EXPECT_EQ(QOR_STRLEN(two.data(), len(two)), hi - lo + 1) << n << " " << a;
+      EXPECT_EQ(QOR_STRLENB(two.data(), len(two)), hi) << n << " " << a;
+    }
+  }
 }
 
 TEST(Strings, NextVisibleAndNextBlank) {
