@@ -511,7 +511,8 @@ inline constexpr Keyword kRows[] = {
              "violation are at most the Residual Convergence Tolerance and, with degrees of "
              "freedom, whose gradient of the Lagrangian off the active bounds is at most the "
              "square root of the Objective Convergence Tolerance relative to the largest "
-             "objective gradient (scaled variables); NO: the two convergence measures "
+             "objective gradient, or to that of the start point where the objective's "
+             "gradients are all below 1 (scaled variables); NO: the two convergence measures "
              "alone decide"),
     yes(116, P("OBJE", "HESS", "STAR"), I(&QORHES.IOBHES)).starts(1)
         .doc("Objective Hessian Start",

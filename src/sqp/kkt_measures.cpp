@@ -11,6 +11,7 @@
 // that the working set does not hold on a bound.
 #include "sqp/kkt_measures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -56,7 +57,7 @@ double stationarity(const KktPoint& p, double* glag) {
     if (c > mnlb && c <= ncon) g(iub(c - mnlb)) = 0.0;
   }
   const Vec<const double> gobj(p.gobj);
-  double glmax = 0.0, gmax = 1.0;
+  double glmax = 0.0, gmax = p.gradient_floor;
   for (int64_t j = 1; j <= p.n; ++j) {
     glmax = max_keep_nan(glmax, std::fabs(g(j)));
     gmax = max_keep_nan(gmax, std::fabs(gobj(j)));
@@ -79,6 +80,19 @@ KktMeasures kkt_measures(const KktPoint& p, double* glag) noexcept {
 // sqrt(ACCOBJ) leaves it about ACCOBJ above.
 double stationarity_tolerance(double accobj) noexcept {
   return accobj > 0.0 ? std::sqrt(accobj) : accobj;
+}
+
+// Against a divisor of 1, an objective whose gradients are all far below 1
+// (an objective in small units) looks stationary wherever its gradient is:
+// a distributed control with its objective near 0.1 passed at its start
+// point, 0.09 above its optimum.  Its own scale, the gradient at the start,
+// takes the place of 1; the floor sqrt(ACCOBJ) keeps the test on the
+// Lagrangian's gradient at ACCOBJ at most, as near the objective's change
+// it stands for as rounding allows.
+double gradient_floor(double start_gradient, double accobj) noexcept {
+  const double tol = stationarity_tolerance(accobj);
+  if (std::isnan(start_gradient)) return 1.0;
+  return std::min(1.0, std::max(start_gradient, tol));
 }
 
 }  // namespace qor::sqp

@@ -25,6 +25,9 @@ struct KktPoint {
   int64_t nactp = 0;                             // the last QP's working set, SQP numbering
   const int64_t* iactp = nullptr;
   bool degrees_of_freedom = false;               // false: stationarity is not measured
+  // The smallest divisor of the stationarity: the largest magnitude of the
+  // objective gradient stands for the objective's scale where it is larger.
+  double gradient_floor = 1.0;
 };
 
 struct KktMeasures {
@@ -34,8 +37,8 @@ struct KktMeasures {
   double feasibility = 0;
   // The largest magnitude of the gradient of the Lagrangian (scaled space)
   // over the variables not on a bound of the working set, relative to
-  // max(1, largest magnitude of the objective gradient); 0 without degrees
-  // of freedom.
+  // max(gradient_floor, largest magnitude of the objective gradient); 0
+  // without degrees of freedom.
   double stationarity = 0;
 };
 
@@ -46,6 +49,12 @@ KktMeasures kkt_measures(const KktPoint& p, double* glag) noexcept;
 // The stationarity tolerance that goes with an Objective Convergence
 // Tolerance.
 double stationarity_tolerance(double accobj) noexcept;
+
+// The divisor floor of a solve whose objective gradient at the start has
+// the largest magnitude `start_gradient`: 1 for an objective of gradients
+// of 1 and more, the start's own gradient below that, but never below the
+// stationarity tolerance.
+double gradient_floor(double start_gradient, double accobj) noexcept;
 
 }  // namespace qor::sqp
 

@@ -256,6 +256,12 @@ bool qp_step(const SqpCall& c, const Blocks& b, Driver& d) {
   return *c.INFO <= 0;
 }
 
+double largest_magnitude(int64_t n, const double* v) {
+  double r = 0.0;
+  for (int64_t i = 0; i < n; ++i) r = std::max(r, std::fabs(v[i]));
+  return r;
+}
+
 // The feasibility and stationarity of the current point with the last QP's
 // multipliers, into QORCTR for the tests and the reports.
 void measure_point(const SqpCall& c, const Blocks& b) {
@@ -266,6 +272,9 @@ void measure_point(const SqpCall& c, const Blocks& b) {
   p.xscale = b.xscale, p.gobj = c.GOBJ, p.alam = c.ALAM;
   p.nactp = QORCTR.NACTP, p.iactp = b.iactp;
   p.degrees_of_freedom = QORFIX.NODOF != 1;
+  Driver& d = driver();
+  if (QORSQW.ITER == 0) d.start_gradient = largest_magnitude(*c.N, c.GOBJ);
+  p.gradient_floor = gradient_floor(d.start_gradient, OPTCNV.ACCOBJ);
   // GLOLD is free until the gradient of step 12 (the QP step used it for
   // its lower step bounds).
   const KktMeasures k = kkt_measures(p, b.glold);

@@ -87,6 +87,8 @@ struct Driver {
   int64_t rolls = 0;
   bool pair_waits = false;
   bool empty_store = false;
+  // Largest magnitude of the (scaled) objective gradient at iteration 0.
+  double start_gradient = 1.0;
   // Iterations in a row whose QP step did not move the point.
   int64_t still_steps = 0;
   int64_t itbest = 0;             // watchdog's iteration mark

@@ -328,11 +328,14 @@ solution, whatever the measure chosen above.
   small units has small multipliers).
 - Stationarity, with degrees of freedom: the largest magnitude of the gradient of the Lagrangian,
   with the multipliers of the last QP, over the variables that are not held on a bound, relative
-  to max(1, largest magnitude of the objective gradient), at most the square root of the Objective
-  Convergence Tolerance.  Both gradients are taken in the scaled variables of the solver (each
-  variable divided by |its start value| + 1), so a component is the change of the objective for a
-  relative change of its variable.  Near a solution the objective then lies about the Objective
-  Convergence Tolerance above its optimum (relative to max(1, |optimum|)).
+  to max(s, largest magnitude of the objective gradient), at most the square root of the Objective
+  Convergence Tolerance.  s is 1, or, for an objective whose gradient at the start point is below
+  1 in every component (an objective in small units), that largest start gradient, but at least
+  the square root of the Objective Convergence Tolerance.  Both gradients are taken in the scaled
+  variables of the solver (each variable divided by |its start value| + 1), so a component is the
+  change of the objective for a relative change of its variable.  Near a solution the objective
+  then lies about the Objective Convergence Tolerance above its optimum (relative to
+  max(1, |optimum|)).
 - A convergence on derivatives older than the point (Jacobian Calculation Frequency above 1, a
   warm start, units whose Jacobian rows were kept approximate) is only provisional: the solve
   takes new derivatives of every unit and tests again.

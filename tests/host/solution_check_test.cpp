@@ -149,6 +149,12 @@ TEST_F(FalseSuccess, EndsSolvedOnlyAtASolution) {
       // The objective measure |g'd| / max(|f|, 1) of an objective near 0.1
       // passed at the start point.
       {"a distributed control", control, {}, true},
+      // The same without the objective's Hessian diagonal in the start
+      // matrix: the steps of the unit start matrix are a thousandth of what
+      // the objective's curvature asks, and the gradients of the objective
+      // are all near 1e-3.
+      {"a distributed control from the unit start matrix", control,
+       {"Objective Hessian Start = No"}, true},
       // Derivatives every second iteration.
       {"HS119, derivatives every second iteration", qor_test::hs_problem("HS119"),
        {"Jacobian Calculation Frequency = 2"}, false},

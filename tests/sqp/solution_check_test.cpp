@@ -86,11 +86,16 @@ TEST(KktMeasures, StationarityLeavesOutTheVariablesOnBounds) {
     std::vector<int64_t> active;     // working set, SQP numbering
     bool dof;
     double stationarity;
+    double floor = 1.0;
   };
   const Case cases[] = {
       {"stationary", {2, 2, 2}, {2, 0, 0}, {1}, true, 0.0},
       {"relative to the largest gradient", {4, 2, 2}, {2, 0, 0}, {1}, true, 0.5},
       {"small gradients divide by 1", {0.3, 0.1, 0.1}, {0.1, 0, 0}, {1}, true, 0.2},
+      {"small gradients divide by the floor", {0.03, 0.01, 0.01}, {0.01, 0, 0}, {1}, true,
+       0.4, 0.05},
+      {"a gradient above the floor divides", {0.3, 0.1, 0.1}, {0.1, 0, 0}, {1}, true, 0.2 / 0.3,
+       0.05},
       {"x3 on its bound, without its multiplier", {2, 2, 5}, {2, 0, 0}, {1, 2}, true, 0.0},
       {"x3 off its bound counts", {2, 2, 5}, {2, 0, 0}, {1}, true, 0.6},
       {"no degrees of freedom", {4, 2, 2}, {0, 0, 0}, {1}, false, 0.0},
@@ -105,6 +110,7 @@ TEST(KktMeasures, StationarityLeavesOutTheVariablesOnBounds) {
     p.xscale = xscale.data(), p.gobj = c.gobj.data(), p.alam = c.alam.data();
     p.nactp = static_cast<int64_t>(c.active.size()), p.iactp = c.active.data();
     p.degrees_of_freedom = c.dof;
+    p.gradient_floor = c.floor;
     std::vector<double> work(3);
     const double got = qor::sqp::kkt_measures(p, work.data()).stationarity;
     if (std::isnan(c.stationarity))
@@ -112,6 +118,19 @@ TEST(KktMeasures, StationarityLeavesOutTheVariablesOnBounds) {
     else
       EXPECT_NEAR(got, c.stationarity, 1e-15);
   }
+}
+
+// The floor of the divisor: 1 for an objective with gradients of 1 or more
+// at the start, the start's gradient below that, at least sqrt(ACCOBJ).
+TEST(KktMeasures, GradientFloorFollowsTheObjectivesScale) {
+  const struct {
+    double start, accobj, floor;
+  } cases[] = {{5.0, 1e-6, 1.0},   {1.0, 1e-6, 1.0},   {0.02, 1e-6, 0.02},
+               {2e-5, 1e-6, 1e-3}, {0.0, 1e-6, 1e-3},  {0.02, 1.0, 1.0},
+               {kNaN, 1e-6, 1.0}};
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(qor::sqp::gradient_floor(c.start, c.accobj), c.floor)
+        << c.start << " " << c.accobj;
 }
 
 // ---- whole solves -----------------------------------------------------------------------
