@@ -137,10 +137,12 @@ struct Ours {
     cntl[0] = 0.7;   // the solver's settings
     icntl[3] = 15;
     la = 3 * ne + 3 * (n + 1);
+    // LA grown until the factors lie in the caller's arrays (INFO(17) 0),
+    // as a host sized from the statistics has them.
     for (int round = 0; round < 3; ++round) {
       alloc(m);
       analyse();
-      if (factor(m.val, 1) != -3) break;
+      if (factor(m.val, 1) != -3 && info[16] == 0) break;
       la = info[3] + info[3] / 10;
     }
   }

@@ -89,6 +89,7 @@ TEST(SparseLuStatus, UnstablePivotFallsBackToNormal) {
 }
 
 TEST(SparseLuStatus, ShortWorkSpaceReportsTheExactNeed) {
+  const HeldLimit none(1);  // the layer holds no factors: a short LA is -3
   Matrix m = sample(4, 60);
   const int64_t ne = m.ne();
   // Analysis: LA below 2*NE.

@@ -19,10 +19,13 @@
 //             above the blocks, column by column in triplet order;
 //   slots     (when KEEP holds a set) each triplet's slot 0 or its own
 //             place in the factors.
+// Factors the layer holds (kFlagHeld) are validated where they lie; a KEEP
+// read back from a file keeps only the analysis of such factors.
 #include "platform/sparse/keep_check.h"
 
 #include <vector>
 
+#include "platform/sparse/held_factors.h"
 #include "platform/sparse/lu_engine.h"
 
 namespace qor::sparse {
@@ -40,7 +43,7 @@ bool header_sound(const CKeepView& k, int64_t ne, int64_t la) {
   if (ne < 0 || ne > la / 2 || !keep_valid(k, n, ne, kFlagAnalysis)) return false;
   if (k.drops() < 0) return false;
   if (k.word(kwSRank) < n && k.nblocks() != 1) return false;
-  return (k.flags() & kFlagFactors) == 0 || k.word(kwFactorEnd) <= la;
+  return (k.flags() & kFlagFactors) == 0 || k.held() || k.word(kwFactorEnd) <= la;
 }
 
 bool positions_sound(const CKeepView& k, Positions& at) {
@@ -174,17 +177,27 @@ bool keep_sound(const CKeepView& k, int64_t ne, int64_t la, Vec<const int64_t> i
   if (!header_sound(k, ne, la) || !positions_sound(k, at) || !pattern_sound(k, ne, irn, at))
     return false;
   if ((k.flags() & kFlagFactors) == 0) return true;
-  const FactorPattern f =
-      factor_pattern(k.n, ne, k.word(kwLnz), k.word(kwUnz), k.word(kwOnz), irn);
-  return marks_sound(k) && factor_pointers_valid(f, la) && triangles_sound(k, f) &&
+  FactorPattern f;
+  return marks_sound(k) && locate_pattern(k, ne, la, irn, f) && triangles_sound(k, f) &&
          off_blocks_sound(k, ne, irn, at, f) && slots_sound(k, ne, irn, at, f);
 }
 
 // The quick check of a call: KEEP as keep_valid wants it, NE within LA and
-// the factors (when asked for) within LA.
+// the factors (when asked for) within LA or in the set the layer holds.
 bool quick_usable(const CKeepView& k, int64_t ne, int64_t la, int64_t need_flags) {
   if (ne < 0 || ne > la / 2 || !keep_valid(k, k.n, ne, need_flags)) return false;
-  return (need_flags & kFlagFactors) == 0 || k.word(kwFactorEnd) <= la;
+  if ((need_flags & kFlagFactors) == 0) return true;
+  return k.held() ? held_find(k) != nullptr : k.word(kwFactorEnd) <= la;
+}
+
+// A KEEP read back whose factors the layer held in the process that wrote
+// it: the file has their pattern neither in IRN nor anywhere else, so its
+// analysis alone is kept, sealed anew, when its words are sound so far.
+void drop_held_factors(const KeepView& k, int64_t ne) {
+  if (!k.held() || !keep_valid(k, k.n, ne, kFlagAnalysis)) return;
+  clear_slots(k);
+  k.word(kwFlags) &= ~(kFlagFactors | kFlagHeld);
+  seal_keep(k);
 }
 
 }  // namespace
@@ -216,6 +229,7 @@ bool check_saved_keep(int64_t n, int64_t lkeep, int64_t la, const int64_t* irn, 
   if (n < 1 || lkeep < keep_length(n)) return false;
   const KeepView k{Vec<int64_t>(keep), n};
   const int64_t ne = k.word(kwNE);
+  drop_held_factors(k, ne);
   if (!keep_sound(k, ne, la, Vec<const int64_t>(irn))) return false;
   unmark.armed = false;
   mark_checked(k, ne);

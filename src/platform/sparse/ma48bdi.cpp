@@ -6,15 +6,21 @@
 // tests; when that fails, or there is nothing to replay, or the stored
 // factors are rank deficient, JOB is set to 1 and the normal path runs.
 //
+// When the factors need more than LA, the layer holds their storage itself
+// (held_factors.h), up to its limit; IRN and A then keep the triplets only.
+//
 // INFO(1): 0 done; 2 rank deficient (INFO(5) the rank, INFO(10) = N); 3 rank
-// deficient and structurally singular (INFO(10) < N); -3 LA too small, the
-// space needed in INFO(4); -33 the space needed exceeds NINT(LUATHR*LUWUSE)
+// deficient and structurally singular (INFO(10) < N); -3 LA too small and
+// the factors beyond what the layer holds, the space needed in INFO(4);
+// -33 the space needed exceeds NINT(LUATHR*LUWUSE)
 // of QORPRT while LUWUSE and that product are positive; -10 no valid
 // analysis in KEEP and IRN for this N and NE; -5 out of memory; -1 bad M, N
 // or NE.  Also INFO(3) = 2*NE, INFO(4) the LA needed, INFO(6) entries
 // dropped, INFO(13) blocks, INFO(15) the order of the dense tails, INFO(16)
-// the entries of L and U with the diagonal; RINFO(1) floating-point
-// operations.  After a failure KEEP still holds the analysis, but no factors.
+// the entries of L and U with the diagonal, INFO(17) the words of the
+// factor section the layer holds (INFO(4) - 2*NE; 0 when the factors are in
+// IRN and A); RINFO(1) floating-point operations.  After a failure KEEP
+// still holds the analysis, but no factors.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -22,6 +28,7 @@
 #include <vector>
 
 #include "platform/boundary.h"
+#include "platform/sparse/held_factors.h"
 #include "platform/sparse/keep_memo.h"
 #include "platform/sparse/lu_engine.h"
 #include "qor/blocks.h"
@@ -63,28 +70,29 @@ KeepView canonical_copy(const CKeepView& k, int64_t* store) {
 }
 
 void drop_factors(const KeepView& k) {
-  k.word(kwFlags) &= ~kFlagFactors;
+  held_release(k.keep.ptr(1));
+  k.word(kwFlags) &= ~(kFlagFactors | kFlagHeld);
   seal_keep(k);
 }
 
 // What the factorisation found, for the INFO words.
 struct Outcome {
   int64_t space = 0;  // LA needed
+  int64_t held = 0;   // words of the factor section the layer holds
   int64_t rank = 0, drops = 0, dense = 0, lnz = 0, unz = 0;
   double ops = 0;
 };
 
 // The fast path: the stored factors replayed on the values of A, writing
-// A's factor values.  False when there is nothing to replay (no factors,
-// rank-deficient ones, or ones that do not fit LA) or a pivot fails its
-// tests; A's factor values are then undefined.
+// the factor values (in A or in the held set).  False when there is nothing
+// to replay (no factors, rank-deficient ones, or ones neither within LA nor
+// held) or a pivot fails its tests; the factor values are then undefined.
 bool replay_stored(const Triplets& t, const CKeepView& k, const Controls& c, int64_t la,
                    Vec<int64_t> irn, Vec<double> a, Outcome& r) {
   const int64_t n = k.n, ne = t.ne;
-  if ((k.flags() & kFlagFactors) == 0 || k.word(kwNRank) != n || k.word(kwFactorEnd) > la)
-    return false;
-  FactorView f = factor_view(n, ne, k.word(kwLnz), k.word(kwUnz), k.word(kwOnz), irn, a);
-  if (!factor_pointers_valid(f, la)) return false;
+  if ((k.flags() & kFlagFactors) == 0 || k.word(kwNRank) != n) return false;
+  FactorView f;
+  if (!locate_factors(k, ne, la, irn, a, f)) return false;
   const int64_t* slots = stored_slots(k, ne);
   if (slots) {
     if (!factor_fast_slots(t, k, c, f, slots, r.ops)) return false;
@@ -94,6 +102,7 @@ bool replay_stored(const Triplets& t, const CKeepView& k, const Controls& c, int
     if (!arrange(t, k, c, m, &off) || !factor_fast(m, k, c, f, r.ops)) return false;
   }
   r.space = k.word(kwFactorEnd);
+  r.held = k.held() ? r.space - 2 * ne : 0;
   r.rank = n;
   r.drops = k.drops();
   r.lnz = k.word(kwLnz);
@@ -142,15 +151,17 @@ bool factor_anew(const Triplets& t, const CKeepView& k, const Controls& c, NewFa
   return true;
 }
 
-// Writes the new factors into IRN and A, then their permutations and
-// sizes into KEEP, sealed, and the entry slots of full-rank factors.
+// Writes the new factors into IRN and A, or into `held` when it is given
+// (LA too short), then their permutations and sizes into KEEP, sealed, the
+// held set registered for KEEP, and the entry slots of full-rank factors.
 // Nothing allocates between the first word written to KEEP and the seal,
 // so KEEP is consistent whenever an allocation fails.
 void store_new_factors(const Triplets& t, const KeepView& k, const NewFactors& nf,
-                       const Outcome& r, Vec<int64_t> irn, Vec<double> a) {
+                       const Outcome& r, Vec<int64_t> irn, Vec<double> a, HeldFactors* held) {
   const int64_t n = k.n;
   const int64_t onz = static_cast<int64_t>(nf.orow.size());
-  FactorView f = factor_view(n, t.ne, r.lnz, r.unz, onz, irn, a);
+  FactorView f = held ? held_view(*held, n, r.lnz, r.unz, onz)
+                      : factor_view(n, t.ne, r.lnz, r.unz, onz, irn, a);
   store_factors(nf.lf, f);
   for (int64_t i = 1; i <= n + 1; ++i) f.optr(i) = nf.optr[i - 1];
   for (int64_t p = 1; p <= onz; ++p) {
@@ -167,8 +178,13 @@ void store_new_factors(const Triplets& t, const KeepView& k, const NewFactors& n
   k.word(kwUnz) = r.unz;
   k.word(kwOnz) = onz;
   k.word(kwFactorEnd) = r.space;
-  k.word(kwFlags) = kFlagAnalysis + kFlagFactors + 4 * r.drops;
+  k.word(kwFlags) = kFlagAnalysis + kFlagFactors + 4 * r.drops + (held ? kFlagHeld : 0);
   seal_keep(k);
+  if (held) {
+    held_register(k, std::move(*held));  // the arrays move with their storage: f still views them
+  } else {
+    held_release(k.keep.ptr(1));
+  }
   if (r.rank == n)
     record_slots(t, k, f);
   else
@@ -201,12 +217,20 @@ void factorise(const KeepView& k, int64_t ne, int64_t la, int64_t* JOB, Vec<int6
       return;
     }
     info(4) = r.space;
-    if (over_threshold(r.space) || r.space > la) {
+    const bool grow = r.space > la;
+    const int64_t onz = static_cast<int64_t>(nf.orow.size());
+    if (over_threshold(r.space) ||
+        (grow && held_index_words(n, r.lnz, r.unz, onz) > held_limit())) {
       info(1) = over_threshold(r.space) ? kThreshold : kShortLA;
       drop_factors(k);
       return;
     }
-    store_new_factors(t, k, nf, r, irn, a);
+    HeldFactors held;
+    if (grow) {
+      held = held_make(n, r.lnz, r.unz, onz);
+      r.held = r.space - 2 * ne;
+    }
+    store_new_factors(t, k, nf, r, irn, a, grow ? &held : nullptr);
   }
   const int64_t srank = k.word(kwSRank);
   info(1) = r.rank == n ? 0 : (srank < n ? 3 : 2);
@@ -216,6 +240,7 @@ void factorise(const KeepView& k, int64_t ne, int64_t la, int64_t* JOB, Vec<int6
   info(13) = k.nblocks();
   info(15) = r.dense;
   info(16) = r.lnz + r.unz + n;
+  info(17) = r.held;
   RINFO[0] = r.ops;
 }
 

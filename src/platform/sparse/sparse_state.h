@@ -1,9 +1,11 @@
-// What the sparse LU keeps in the platform state between calls: nothing its
-// results depend on, only what saves time.  The memo of the KEEP words the
-// quick check last passed (keep_memo.h), the memo of the ordered engine's
-// block orders (order_memo.h), and the work arrays of the fast
-// factorisation, grown to the largest order met.  The platform's reset
-// gives all of it back.
+// What the sparse LU keeps in the platform state between calls.  Mostly
+// what saves time and nothing the results depend on: the memo of the KEEP
+// words the quick check last passed (keep_memo.h), the memo of the ordered
+// engine's block orders (order_memo.h), and the work arrays of the fast
+// factorisation, grown to the largest order met.  The exception is the
+// factor storage the layer holds for a KEEP whose caller's LA was too
+// short (held_factors.h): those factors live here instead of in IRN and A.
+// The platform's reset gives all of it back.
 #ifndef QOR_PLATFORM_SPARSE_SPARSE_STATE_H
 #define QOR_PLATFORM_SPARSE_SPARSE_STATE_H
 
@@ -43,10 +45,29 @@ struct FastScratch {
   std::vector<int64_t> mark, qinv;
 };
 
+// The factor section of IRN and A (from the row starts of L, from the
+// diagonal of U), laid out as in those arrays, for factors that did not fit
+// the caller's LA; held for the KEEP array at `owner` as long as its
+// checksum word is `seal`.
+struct HeldFactors {
+  const int64_t* owner = nullptr;
+  int64_t seal = 0;
+  std::vector<int64_t> idx;
+  std::vector<double> val;
+};
+
+// The held factor sets (at most kHeldSets, the oldest given up first) and
+// the limit of one set's index words (0: the default, held_factors.h).
+struct HeldStore {
+  std::vector<HeldFactors> sets;
+  int64_t limit = 0;
+};
+
 struct SparseState {
   KeepMemo memo;
   OrderMemo orders;
   FastScratch fast;
+  HeldStore held;
 };
 
 // The sparse LU's part of the platform state.
