@@ -51,21 +51,23 @@ bool over_threshold(int64_t space) {
 // A copy of KEEP's analysis in `store` with the rows and the columns of
 // each block in increasing order and no deficiency marks.  store holds
 // keep_length(n) words; only the header, the permutations and the block
-// starts are written (the rest is never read).
+// starts are written (the rest is never read).  Each block's indices are
+// collected by one pass over the indices in increasing order.
 KeepView canonical_copy(const CKeepView& k, int64_t* store) {
-  const int64_t n = k.n;
+  const int64_t n = k.n, nb = k.nblocks();
   KeepView kc{Vec<int64_t>(store), n};
-  const int64_t used = kHeader + 2 * n + k.nblocks() + 1;
-  for (int64_t w = 1; w <= used; ++w) kc.word(w) = k.word(w);
-  Vec<int64_t> rp = kc.rowperm(), cp = kc.colperm(), b = kc.blocks();
-  for (int64_t p = 1; p <= n; ++p) {
-    rp(p) = std::abs(rp(p));
-    cp(p) = std::abs(cp(p));
-  }
-  for (int64_t s = 1; s <= kc.nblocks(); ++s) {
-    std::sort(rp.ptr(b(s)), rp.ptr(b(s + 1)));
-    std::sort(cp.ptr(b(s)), cp.ptr(b(s + 1)));
-  }
+  for (int64_t w = 1; w <= kHeader; ++w) kc.word(w) = k.word(w);
+  Vec<const int64_t> b = k.blocks();
+  for (int64_t s = 1; s <= nb + 1; ++s) kc.blocks()(s) = b(s);
+  std::vector<int64_t> block(n + 1), next(nb + 1);
+  auto sorted = [&](Vec<const int64_t> perm, Vec<int64_t> out) {
+    for (int64_t s = 1; s <= nb; ++s)
+      for (int64_t p = b(s); p < b(s + 1); ++p) block[std::abs(perm(p))] = s;
+    for (int64_t s = 1; s <= nb; ++s) next[s] = b(s);
+    for (int64_t i = 1; i <= n; ++i) out(next[block[i]]++) = i;
+  };
+  sorted(k.rowperm(), kc.rowperm());
+  sorted(k.colperm(), kc.colperm());
   return kc;
 }
 
