@@ -272,6 +272,9 @@ void bench_ours(benchmark::State& st, const Matrix* m, int phase) {
   fills[m->name].ours = o.info[15];
   std::vector<double> b(m->n, 1.0), x(m->n);
   int flip = 0;
+  // The first fast factorisation after a normal one records where each
+  // triplet's value goes; the ones a host makes after it are timed.
+  if (phase == 1) o.factor(m->val, 2);
   for (auto _ : st) {
     switch (phase) {
       case 0:

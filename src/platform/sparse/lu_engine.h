@@ -163,9 +163,10 @@ bool factor_fast(const Arranged& m, const CKeepView& k, const Controls& c, const
 // factor_fast.
 bool factor_fast_slots(const Triplets& t, const CKeepView& k, const Controls& c,
                        const FactorView& f, const int64_t* slots, double& ops);
-// Records the entry slots of the full-rank factors just stored (KEEP
-// sealed) for factor_fast_slots, when they fit in KEEP.
-void record_slots(const Triplets& t, const KeepView& k, const FactorView& f);
+// Records the entry slots of full-rank factors (KEEP sealed) for
+// factor_fast_slots, when they fit in KEEP; the first fast factorisation
+// that arranges the triplets does it.  Out of memory records none.
+void record_slots(const Triplets& t, const KeepView& k, const FactorView& f) noexcept;
 
 // Column starts, row positions and values of the entries above the diagonal
 // blocks, by column position, from the triplets and the final permutations.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 #include "platform/sparse/lu_engine.h"
 #include "platform/sparse/sparse_state.h"
@@ -152,7 +153,9 @@ bool factor_fast_slots(const Triplets& t, const CKeepView& k, const Controls& c,
   return replay(k, c, f, ztol.data(), true, none, ops);
 }
 
-void record_slots(const Triplets& t, const KeepView& k, const FactorView& f) {
+namespace {
+
+void find_slots(const Triplets& t, const KeepView& k, const FactorView& f) {
   const int64_t n = k.n, ne = t.ne;
   const int64_t nslot = n + f.lnz + f.unz + f.onz;
   std::vector<int64_t> pinv, qinv, blk;
@@ -200,6 +203,16 @@ void record_slots(const Triplets& t, const KeepView& k, const FactorView& f) {
     }
   }
   store_slots(k, ne, slot);
+}
+
+}  // namespace
+
+void record_slots(const Triplets& t, const KeepView& k, const FactorView& f) noexcept {
+  try {
+    find_slots(t, k, f);
+  } catch (const std::bad_alloc&) {
+    clear_slots(k);  // only time is lost: the next fast factorisation arranges again
+  }
 }
 
 }  // namespace qor::sparse

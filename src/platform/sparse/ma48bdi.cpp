@@ -89,7 +89,7 @@ struct Outcome {
 // the factor values (in A or in the held set).  False when there is nothing
 // to replay (no factors, rank-deficient ones, or ones neither within LA nor
 // held) or a pivot fails its tests; the factor values are then undefined.
-bool replay_stored(const Triplets& t, const CKeepView& k, const Controls& c, int64_t la,
+bool replay_stored(const Triplets& t, const KeepView& k, const Controls& c, int64_t la,
                    Vec<int64_t> irn, Vec<double> a, Outcome& r) {
   const int64_t n = k.n, ne = t.ne;
   if ((k.flags() & kFlagFactors) == 0 || k.word(kwNRank) != n) return false;
@@ -102,6 +102,7 @@ bool replay_stored(const Triplets& t, const CKeepView& k, const Controls& c, int
     Arranged m;
     const OffValues off{Vec<const int64_t>(f.optr), f.oval, f.onz};
     if (!arrange(t, k, c, m, &off) || !factor_fast(m, k, c, f, r.ops)) return false;
+    record_slots(t, k, f);  // for the next fast factorisation
   }
   r.space = k.word(kwFactorEnd);
   r.held = k.held() ? r.space - 2 * ne : 0;
@@ -154,8 +155,9 @@ bool factor_anew(const Triplets& t, const CKeepView& k, const Controls& c, NewFa
 }
 
 // Writes the new factors into IRN and A, or into `held` when it is given
-// (LA too short), then their permutations and sizes into KEEP, sealed, the
-// held set registered for KEEP, and the entry slots of full-rank factors.
+// (LA too short), then their permutations and sizes into KEEP, sealed, and
+// the held set registered for KEEP; the entry slots are left to the first
+// fast factorisation that replays these factors.
 // Nothing allocates between the first word written to KEEP and the seal,
 // so KEEP is consistent whenever an allocation fails.
 void store_new_factors(const Triplets& t, const KeepView& k, const NewFactors& nf,
@@ -187,10 +189,7 @@ void store_new_factors(const Triplets& t, const KeepView& k, const NewFactors& n
   } else {
     held_release(k.keep.ptr(1));
   }
-  if (r.rank == n)
-    record_slots(t, k, f);
-  else
-    clear_slots(k);
+  clear_slots(k);
 }
 
 // The factorisation once KEEP and IRN are known to hold a valid analysis.
