@@ -148,6 +148,11 @@ class ActiveLines {
   std::vector<char> state;
   int64_t active = 0;                  // lines in the count lists or still to be listed
 
+  // Empties the pool for the next block (its room is kept).
+  void clear_pool() {
+    idx.clear();
+    if constexpr (kValues) val.clear();
+  }
   // A place of `room` entries at the end of the pool for line x, empty.
   void place(int64_t x, int64_t room) {
     beg[x] = static_cast<int64_t>(idx.size());
@@ -255,9 +260,12 @@ class ActiveLines {
   std::vector<int64_t> head_, next_, prev_, at_;  // count lists; at_: the count x is listed at
 };
 
-// The Markowitz engine.  Rows and columns are labelled by their positions in
-// KEEP on entry; the active matrix is held by columns (row labels and
-// values) and by rows (column labels).
+// The Markowitz engine.  Inside a block, rows and columns are numbered
+// from the block's first label (labels are positions in KEEP on entry),
+// and the output takes labels again when the block is done; the active
+// matrix is held by columns (rows and values) and by rows (columns), in
+// pools emptied for each block.  Its arrays hold `order`, the largest
+// block it is made for.
 class Markowitz {
  public:
   Markowitz(const Arranged& m, const Controls& c, int64_t n, PivotSeq& out)
@@ -265,11 +273,13 @@ class Markowitz {
         defrows(out.defrows), defcols(out.defcols), drops(out.drops), ops(out.ops),
         dense_order(out.dense_order), m_(m), c_(c), cols_(n, out.defcols), rows_(n, out.defrows),
         cmax_(n, 0.0), cmaxok_(n, 0), rmark_(n, kNone), seen_(n, kNone), lmul_(n, 0.0),
-        ccount_(n, 0) {}
+        ccount_(n, 0), order_(n) {}
 
-  // Factorises the block of labels [b0, b1).  Pivots are appended in order;
-  // the labels left without a pivot go to defrows / defcols.
+  // Factorises the block of labels [b0, b1) (b1 - b0 <= order()).  Pivots
+  // are appended in order; the labels left without a pivot go to defrows /
+  // defcols.
   void block(int64_t b0, int64_t b1);
+  int64_t order() const { return order_; }
 
   // The pivot sequence appended to.
   std::vector<Pivot>& pivots;
@@ -292,11 +302,11 @@ class Markowitz {
     return cmax_[j];
   }
 
-  void load(int64_t b0, int64_t b1);
+  void load(int64_t nb);
   bool search(int64_t& pi, int64_t& pj);
   void retire_empty_columns();
   void eliminate(int64_t p, int64_t q);
-  void dense(int64_t b0, int64_t b1);
+  void dense(int64_t nb);
 
   const Arranged& m_;
   const Controls& c_;
@@ -310,42 +320,47 @@ class Markowitz {
   std::vector<int64_t> empties_;
   int64_t stamp_ = 0;
   double nnz_ = 0;
+  int64_t order_ = 0, b0_ = 0;  // the largest block; the first label of this one
 };
 
-void Markowitz::load(int64_t b0, int64_t b1) {
+void Markowitz::load(int64_t nb) {
   auto dropped = [&](double v) { return c_.drop > 0 && std::fabs(v) <= c_.drop; };
-  for (int64_t i = b0; i < b1; ++i) {
+  const int64_t b0 = b0_;
+  cols_.clear_pool();
+  rows_.clear_pool();
+  for (int64_t i = 0; i < nb; ++i) {
     int64_t cnt = 0;
-    for (int64_t e = m_.rptr[i]; e < m_.rptr[i + 1]; ++e) {
+    for (int64_t e = m_.rptr[b0 + i]; e < m_.rptr[b0 + i + 1]; ++e) {
       if (dropped(m_.rval[e])) continue;
-      ++ccount_[m_.rcol[e]];
+      ++ccount_[m_.rcol[e] - b0];
       ++cnt;
     }
     rows_.place(i, cnt + 4);
   }
-  for (int64_t j = b0; j < b1; ++j) {
+  for (int64_t j = 0; j < nb; ++j) {
     cols_.place(j, ccount_[j] + 4);
     ccount_[j] = 0;
   }
   nnz_ = 0;
-  for (int64_t i = b0; i < b1; ++i) {
-    for (int64_t e = m_.rptr[i]; e < m_.rptr[i + 1]; ++e) {
+  for (int64_t i = 0; i < nb; ++i) {
+    for (int64_t e = m_.rptr[b0 + i]; e < m_.rptr[b0 + i + 1]; ++e) {
       double v = m_.rval[e];
       if (dropped(v)) {
         ++drops;
         continue;
       }
-      cols_.push(m_.rcol[e], i, v);
-      rows_.push(i, m_.rcol[e]);
+      const int64_t j = m_.rcol[e] - b0;
+      cols_.push(j, i, v);
+      rows_.push(i, j);
       nnz_ += 1;
     }
   }
-  rows_.active = cols_.active = b1 - b0;
-  for (int64_t j = b0; j < b1; ++j) {
+  rows_.active = cols_.active = nb;
+  for (int64_t j = 0; j < nb; ++j) {
     cmaxok_[j] = 0;
     cols_.enter(j);
   }
-  for (int64_t i = b0; i < b1; ++i) rows_.enter(i);
+  for (int64_t i = 0; i < nb; ++i) rows_.enter(i);
 }
 
 // Markowitz search: columns and rows by increasing count; a candidate must
@@ -369,7 +384,7 @@ bool Markowitz::search(int64_t& pi, int64_t& pj) {
   for (int64_t cnt = 1; cnt <= maxcnt; ++cnt) {
     double below = static_cast<double>(cnt - 1) * static_cast<double>(cnt - 1);
     for (int64_t j = cols_.first(cnt); j != kNone; j = cols_.next(j)) {
-      double cm = colmax(j), tol = m_.ztol[j];
+      double cm = colmax(j), tol = m_.ztol[j + b0_];
       if (!(cm > tol)) {
         if (cols_.state[j] == 0) {
           cols_.state[j] = 2;
@@ -393,7 +408,7 @@ bool Markowitz::search(int64_t& pi, int64_t& pj) {
       for (int64_t q = rows_.beg[i], e = q + rows_.len[i]; q < e; ++q) {
         int64_t j = rows_.idx[q];
         if (cols_.state[j] != 0) continue;
-        double cm = colmax(j), tol = m_.ztol[j];
+        double cm = colmax(j), tol = m_.ztol[j + b0_];
         if (!(cm > tol)) continue;
         int64_t p = cols_.find(j, i);
         double av = std::fabs(cols_.val[p]);
@@ -492,11 +507,11 @@ void Markowitz::eliminate(int64_t p, int64_t q) {
 
 // Dense complete pivoting on what is left of the block; the pivot search
 // stops when nothing lies above the columns' zero tolerances.
-void Markowitz::dense(int64_t b0, int64_t b1) {
+void Markowitz::dense(int64_t nb) {
   std::vector<int64_t> rows, cols;
-  for (int64_t i = b0; i < b1; ++i)
+  for (int64_t i = 0; i < nb; ++i)
     if (rows_.state[i] == 0) rows.push_back(i);
-  for (int64_t j = b0; j < b1; ++j)
+  for (int64_t j = 0; j < nb; ++j)
     if (cols_.state[j] == 0) cols.push_back(j);
   const int64_t nr = static_cast<int64_t>(rows.size()), nc = static_cast<int64_t>(cols.size());
   dense_order += std::max(nr, nc);
@@ -520,7 +535,7 @@ void Markowitz::dense(int64_t b0, int64_t b1) {
     int64_t bi = kNone, bj = kNone;
     double bv = 0;
     for (int64_t jj = t; jj < nc; ++jj) {
-      double tol = m_.ztol[cols[jj]];
+      double tol = m_.ztol[cols[jj] + b0_];
       for (int64_t ii = t; ii < nr; ++ii) {
         double av = std::fabs(at(ii, jj));
         if (av > tol && av > bv) {
@@ -565,11 +580,15 @@ void Markowitz::dense(int64_t b0, int64_t b1) {
 }
 
 void Markowitz::block(int64_t b0, int64_t b1) {
-  load(b0, b1);
+  const int64_t nb = b1 - b0;
+  b0_ = b0;
+  const size_t p0 = pivots.size(), u0 = ulab.size(), l0 = llab.size();
+  const size_t r0 = defrows.size(), c0 = defcols.size();
+  load(nb);
   while (rows_.active > 0 && cols_.active > 0) {
     if (nnz_ > c_.dense_switch * static_cast<double>(rows_.active) *
                    static_cast<double>(cols_.active)) {
-      dense(b0, b1);
+      dense(nb);
       break;
     }
     int64_t p, q;
@@ -583,10 +602,19 @@ void Markowitz::block(int64_t b0, int64_t b1) {
     eliminate(p, q);
   }
   // What is left has no acceptable pivot.
-  for (int64_t i = b0; i < b1; ++i)
+  for (int64_t i = 0; i < nb; ++i)
     if (rows_.state[i] == 0) rows_.retire(i);
-  for (int64_t j = b0; j < b1; ++j)
+  for (int64_t j = 0; j < nb; ++j)
     if (cols_.state[j] == 0) cols_.retire(j);
+  // Labels again.
+  for (size_t t = p0; t < pivots.size(); ++t) {
+    pivots[t].row += b0;
+    pivots[t].col += b0;
+  }
+  for (size_t t = u0; t < ulab.size(); ++t) ulab[t] += b0;
+  for (size_t t = l0; t < llab.size(); ++t) llab[t] += b0;
+  for (size_t t = r0; t < defrows.size(); ++t) defrows[t] += b0;
+  for (size_t t = c0; t < defcols.size(); ++t) defcols[t] += b0;
 }
 
 }  // namespace
@@ -597,6 +625,9 @@ void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuF
   PivotSeq& seq = f.seq;
   seq = PivotSeq{};
   std::unique_ptr<Markowitz> mk;  // made for the first block that needs it
+  int64_t small_max = 0;          // the largest block below the ordered engine's
+  for (int64_t s = 1; s <= k.nblocks(); ++s)
+    if (b(s + 1) - b(s) < kOrderedMin) small_max = std::max(small_max, b(s + 1) - b(s));
   const OrderMemoScope memo;      // the ordered engine's blocks of this factorisation
   std::vector<int64_t>&rfinal = f.rfinal, &cfinal = f.cfinal, &pivpos = f.pivpos;
   rfinal.assign(n, 0);
@@ -629,7 +660,8 @@ void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuF
         seq.defcols.push_back(b0);
       }
     } else if (b1 - b0 < kOrderedMin || !factor_ordered(m, b0, b1, c, seq)) {
-      if (!mk) mk = std::make_unique<Markowitz>(m, c, n, seq);
+      if (!mk || mk->order() < b1 - b0)
+        mk = std::make_unique<Markowitz>(m, c, std::max(b1 - b0, small_max), seq);
       mk->block(b0, b1);
     }
     int64_t pos = b0;
