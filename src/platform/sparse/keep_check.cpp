@@ -32,11 +32,7 @@ namespace qor::sparse {
 
 namespace {
 
-// Positions (0-based) of the original rows and columns, and the block of
-// each position.
-struct Positions {
-  std::vector<int64_t> pinv, qinv, blk;
-};
+using Positions = Frame;
 
 bool header_sound(const CKeepView& k, int64_t ne, int64_t la) {
   const int64_t n = k.n;
@@ -46,11 +42,7 @@ bool header_sound(const CKeepView& k, int64_t ne, int64_t la) {
   return (k.flags() & kFlagFactors) == 0 || k.held() || k.word(kwFactorEnd) <= la;
 }
 
-bool positions_sound(const CKeepView& k, Positions& at) {
-  if (!inverse_perms(k, at.pinv, at.qinv)) return false;
-  block_of_position(k, at.blk);
-  return true;
-}
+bool positions_sound(const CKeepView& k, Positions& at) { return make_frame(k, at); }
 
 bool pattern_sound(const CKeepView& k, int64_t ne, Vec<const int64_t> irn, const Positions& at) {
   const int64_t n = k.n;

@@ -54,6 +54,15 @@ struct Triplets {
   Vec<const double> val;
 };
 
+// Where KEEP's permutations put each original row and column (0-based
+// positions, deficiency marks ignored) and the block of each position
+// (blocks numbered from 1).
+struct Frame {
+  std::vector<int64_t> pinv, qinv, blk;
+};
+// The frame of KEEP; false unless both permutations are permutations.
+bool make_frame(const CKeepView& k, Frame& f);
+
 // The matrix arranged by the block structure of KEEP, in the positions
 // KEEP holds on entry (0-based): entries inside the diagonal blocks by row
 // position, and the column scale that sets each column's zero tolerance.
@@ -61,8 +70,7 @@ struct Arranged {
   std::vector<int64_t> rptr;  // in-block entries of row position i: rptr[i]..rptr[i+1]
   std::unique_ptr<int64_t[]> rcol;
   std::unique_ptr<double[]> rval;
-  std::vector<int64_t> blk;         // block of each position
-  std::vector<double> ztol;         // zero tolerance of the column at each position
+  std::vector<double> ztol;   // zero tolerance of the column at each position
 };
 // The values of the entries above the diagonal blocks written in place by
 // arrange (the fast path): column starts (1-based, n+1) and values of the
@@ -72,17 +80,20 @@ struct OffValues {
   Vec<double> oval;
   int64_t onz = 0;
 };
-// False when an entry lies outside its bounds or below the block diagonal,
-// or (with off) when the entries above the blocks do not fit the stored
-// column starts.
-bool arrange(const Triplets& t, const CKeepView& k, const Controls& c, Arranged& out,
-             const OffValues* off = nullptr);
-
-// Inverse of the KEEP permutations (0-based, deficiency marks ignored);
-// false unless both are permutations.
-bool inverse_perms(const CKeepView& k, std::vector<int64_t>& pinv, std::vector<int64_t>& qinv);
-// Block of each position (blocks numbered from 1).
-void block_of_position(const CKeepView& k, std::vector<int64_t>& blk);
+// The entries above the diagonal blocks gathered by the normal path, by
+// column position: column q holds the row positions row[ptr[q]..ptr[q+1])
+// and their values, in triplet order.
+struct OffEntries {
+  std::vector<int64_t> ptr, row;
+  std::vector<double> val;
+};
+// Arranges the triplets in the frame of KEEP; the entries above the blocks
+// have their values written in place (off, the fast path) or are gathered
+// (gather, the normal path).  False when an entry lies outside its bounds
+// or below the block diagonal, or (with off) when the entries above the
+// blocks do not fit the stored column starts.
+bool arrange(const Triplets& t, const Frame& fr, const Controls& c, Arranged& out,
+             const OffValues* off = nullptr, OffEntries* gather = nullptr);
 
 // One pivot of the normal factorisation, in labels (entry positions of
 // KEEP on entry), with its first entries in the U and L records.
@@ -142,6 +153,7 @@ struct LuFactors {
   int64_t dense_order = 0;  // sum of the orders of the dense tails
   PivotSeq seq;
   std::vector<int64_t> rfinal, cfinal, pivpos;  // final positions of labels; of pivot t
+  std::vector<int64_t> clabel;                  // the column label at each final position
 };
 
 // Normal factorisation: Markowitz pivoting with threshold u inside each
@@ -168,10 +180,9 @@ bool factor_fast_slots(const Triplets& t, const CKeepView& k, const Controls& c,
 // that arranges the triplets does it.  Out of memory records none.
 void record_slots(const Triplets& t, const KeepView& k, const FactorView& f) noexcept;
 
-// Column starts, row positions and values of the entries above the diagonal
-// blocks, by column position, from the triplets and the final permutations.
-void off_blocks(const Triplets& t, const CKeepView& k, std::vector<int64_t>& optr,
-                std::vector<int64_t>& orow, std::vector<double>& oval);
+// Writes the entries above the diagonal blocks, gathered by arrange in the
+// positions on entry, into the factor section by the final positions of f.
+void store_off_blocks(const OffEntries& off, const LuFactors& f, const FactorView& v);
 
 // Solve with the factors: x = A^-1 b (or A^-T b when trans) with the
 // deficient rows ignored and the deficient unknowns zero.  b and x may be

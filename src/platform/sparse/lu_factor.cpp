@@ -36,59 +36,69 @@ Controls read_controls(Vec<const double> cntl, Vec<const int64_t> icntl) {
   return c;
 }
 
-// Inverse of the KEEP permutations (0-based); false unless both are
-// permutations.
-bool inverse_perms(const CKeepView& k, std::vector<int64_t>& pinv, std::vector<int64_t>& qinv) {
-  int64_t n = k.n;
-  pinv.assign(n, -1);
-  qinv.assign(n, -1);
+bool make_frame(const CKeepView& k, Frame& f) {
+  const int64_t n = k.n;
+  f.pinv.assign(n, -1);
+  f.qinv.assign(n, -1);
   Vec<const int64_t> rp = k.rowperm(), cp = k.colperm();
   for (int64_t p = 0; p < n; ++p) {
     int64_t r = std::abs(rp(p + 1)) - 1, c = std::abs(cp(p + 1)) - 1;
-    if (r < 0 || r >= n || c < 0 || c >= n || pinv[r] >= 0 || qinv[c] >= 0) return false;
-    pinv[r] = p;
-    qinv[c] = p;
+    if (r < 0 || r >= n || c < 0 || c >= n || f.pinv[r] >= 0 || f.qinv[c] >= 0) return false;
+    f.pinv[r] = p;
+    f.qinv[c] = p;
   }
+  f.blk.resize(n);
+  Vec<const int64_t> b = k.blocks();
+  for (int64_t s = 1; s <= k.nblocks(); ++s)
+    for (int64_t p = b(s); p < b(s + 1); ++p) f.blk[p - 1] = s;
   return true;
 }
 
-void block_of_position(const CKeepView& k, std::vector<int64_t>& blk) {
-  blk.resize(k.n);
-  Vec<const int64_t> b = k.blocks();
-  for (int64_t s = 1; s <= k.nblocks(); ++s)
-    for (int64_t p = b(s); p < b(s + 1); ++p) blk[p - 1] = s;
-}
-
-bool arrange(const Triplets& t, const CKeepView& k, const Controls& c, Arranged& out,
-             const OffValues* off) {
-  int64_t n = t.n;
-  std::vector<int64_t> pinv, qinv;
-  if (!inverse_perms(k, pinv, qinv)) return false;
-  block_of_position(k, out.blk);
+bool arrange(const Triplets& t, const Frame& fr, const Controls& c, Arranged& out,
+             const OffValues* off, OffEntries* gather) {
+  const int64_t n = t.n;
+  const int64_t* const pinv = fr.pinv.data();
+  const int64_t* const qinv = fr.qinv.data();
+  const int64_t* const blk = fr.blk.data();
   std::vector<double> cmax(n, 0.0);
   out.rptr.assign(n + 1, 0);
+  if (gather) gather->ptr.assign(n + 1, 0);
   for (int64_t e = 1; e <= t.ne; ++e) {
     int64_t i = t.row(e), j = t.col(e);
     if (i < 1 || i > n || j < 1 || j > n) return false;
     int64_t p = pinv[i - 1], q = qinv[j - 1];
-    if (out.blk[p] > out.blk[q]) return false;
+    if (blk[p] > blk[q]) return false;
     double av = std::fabs(t.val(e));
     if (av > cmax[q]) cmax[q] = av;
-    if (out.blk[p] == out.blk[q]) ++out.rptr[p + 1];
+    if (blk[p] == blk[q])
+      ++out.rptr[p + 1];
+    else if (gather)
+      ++gather->ptr[q + 1];
   }
   for (int64_t p = 0; p < n; ++p) out.rptr[p + 1] += out.rptr[p];
   out.rcol = uninit_array<int64_t>(out.rptr[n]);  // every place is filled below
   out.rval = uninit_array<double>(out.rptr[n]);
   std::vector<int64_t> next(out.rptr.begin(), out.rptr.end() - 1), onext;
   if (off) onext.assign(off->optr.ptr(1), off->optr.ptr(n + 1));
+  if (gather) {
+    for (int64_t q = 0; q < n; ++q) gather->ptr[q + 1] += gather->ptr[q];
+    gather->row.resize(gather->ptr[n]);
+    gather->val.resize(gather->ptr[n]);
+    onext.assign(gather->ptr.begin(), gather->ptr.end() - 1);
+  }
   int64_t nout = 0;
   for (int64_t e = 1; e <= t.ne; ++e) {
     int64_t p = pinv[t.row(e) - 1], q = qinv[t.col(e) - 1];
-    if (out.blk[p] != out.blk[q]) {
-      if (!off) continue;
-      if (onext[q] >= off->optr(q + 2)) return false;
-      off->oval(onext[q]++) = t.val(e);
-      ++nout;
+    if (blk[p] != blk[q]) {
+      if (off) {
+        if (onext[q] >= off->optr(q + 2)) return false;
+        off->oval(onext[q]++) = t.val(e);
+        ++nout;
+      } else if (gather) {
+        const int64_t at = onext[q]++;
+        gather->row[at] = p;
+        gather->val[at] = t.val(e);
+      }
       continue;
     }
     out.rcol[next[p]] = q;
@@ -100,28 +110,18 @@ bool arrange(const Triplets& t, const CKeepView& k, const Controls& c, Arranged&
   return true;
 }
 
-void off_blocks(const Triplets& t, const CKeepView& k, std::vector<int64_t>& optr,
-                std::vector<int64_t>& orow, std::vector<double>& oval) {
-  int64_t n = t.n;
-  std::vector<int64_t> pinv, qinv, blk;
-  inverse_perms(k, pinv, qinv);
-  block_of_position(k, blk);
-  optr.assign(n + 1, 0);
-  for (int64_t e = 1; e <= t.ne; ++e) {
-    int64_t p = pinv[t.row(e) - 1], q = qinv[t.col(e) - 1];
-    if (blk[p] < blk[q]) ++optr[q + 1];
+void store_off_blocks(const OffEntries& off, const LuFactors& f, const FactorView& v) {
+  const int64_t n = v.n;
+  int64_t at = 1;
+  v.optr(1) = 1;
+  for (int64_t c = 0; c < n; ++c) {
+    const int64_t q = f.clabel[c];
+    for (int64_t x = off.ptr[q]; x < off.ptr[q + 1]; ++x, ++at) {
+      v.oidx(at) = f.rfinal[off.row[x]] + 1;
+      v.oval(at) = off.val[x];
+    }
+    v.optr(c + 2) = at;
   }
-  for (int64_t q = 0; q < n; ++q) optr[q + 1] += optr[q];
-  orow.resize(optr[n]);
-  oval.resize(optr[n]);
-  std::vector<int64_t> next(optr.begin(), optr.end() - 1);
-  for (int64_t e = 1; e <= t.ne; ++e) {
-    int64_t p = pinv[t.row(e) - 1], q = qinv[t.col(e) - 1];
-    if (blk[p] >= blk[q]) continue;
-    orow[next[q]] = p + 1;
-    oval[next[q]++] = t.val(e);
-  }
-  for (auto& s : optr) ++s;  // 1-based starts
 }
 
 namespace {
@@ -635,6 +635,7 @@ void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuF
   pivpos.clear();
   f.rowperm.assign(n, 0);
   f.colperm.assign(n, 0);
+  f.clabel.assign(n, 0);
   f.rank = 0;
   int64_t drops = 0;
   for (int64_t s = 1; s <= k.nblocks(); ++s) {
@@ -670,6 +671,7 @@ void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuF
       rfinal[pv.row] = cfinal[pv.col] = pos;
       f.rowperm[pos] = std::abs(erp(pv.row + 1));
       f.colperm[pos] = std::abs(ecp(pv.col + 1));
+      f.clabel[pos] = pv.col;
       pivpos.push_back(pos);
     }
     f.rank += static_cast<int64_t>(seq.pivots.size() - first);
@@ -677,6 +679,7 @@ void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuF
       rfinal[seq.defrows[t]] = cfinal[seq.defcols[t]] = pos;
       f.rowperm[pos] = -std::abs(erp(seq.defrows[t] + 1));
       f.colperm[pos] = -std::abs(ecp(seq.defcols[t] + 1));
+      f.clabel[pos] = seq.defcols[t];
     }
   }
   f.drops = drops + seq.drops;

@@ -158,12 +158,12 @@ namespace {
 void find_slots(const Triplets& t, const KeepView& k, const FactorView& f) {
   const int64_t n = k.n, ne = t.ne;
   const int64_t nslot = n + f.lnz + f.unz + f.onz;
-  std::vector<int64_t> pinv, qinv, blk;
-  if (nslot >= int64_t{0xFFFFFFFF} || !inverse_perms(k, pinv, qinv)) {
+  Frame fr;
+  if (nslot >= int64_t{0xFFFFFFFF} || !make_frame(k, fr)) {
     clear_slots(k);
     return;
   }
-  block_of_position(k, blk);
+  const std::vector<int64_t>&pinv = fr.pinv, &qinv = fr.qinv, &blk = fr.blk;
   // The in-block entries by row position (counting sort), the others by
   // column as the off-diagonal blocks store them.
   std::vector<int64_t> start(n + 1, 0);

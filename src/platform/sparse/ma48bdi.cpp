@@ -49,25 +49,33 @@ bool over_threshold(int64_t space) {
 }
 
 // A copy of KEEP's analysis in `store` with the rows and the columns of
-// each block in increasing order and no deficiency marks.  store holds
-// keep_length(n) words; only the header, the permutations and the block
-// starts are written (the rest is never read).  Each block's indices are
-// collected by one pass over the indices in increasing order.
-KeepView canonical_copy(const CKeepView& k, int64_t* store) {
+// each block in increasing order and no deficiency marks, and its frame.
+// store holds keep_length(n) words; only the header, the permutations and
+// the block starts are written (the rest is never read).  Each block's
+// indices are collected by one pass over the indices in increasing order.
+KeepView canonical_copy(const CKeepView& k, int64_t* store, Frame& fr) {
   const int64_t n = k.n, nb = k.nblocks();
   KeepView kc{Vec<int64_t>(store), n};
   for (int64_t w = 1; w <= kHeader; ++w) kc.word(w) = k.word(w);
   Vec<const int64_t> b = k.blocks();
   for (int64_t s = 1; s <= nb + 1; ++s) kc.blocks()(s) = b(s);
-  std::vector<int64_t> block(n + 1), next(nb + 1);
-  auto sorted = [&](Vec<const int64_t> perm, Vec<int64_t> out) {
-    for (int64_t s = 1; s <= nb; ++s)
-      for (int64_t p = b(s); p < b(s + 1); ++p) block[std::abs(perm(p))] = s;
+  fr.blk.resize(n);
+  for (int64_t s = 1; s <= nb; ++s)
+    for (int64_t p = b(s); p < b(s + 1); ++p) fr.blk[p - 1] = s;
+  std::vector<int64_t> next(nb + 1);
+  auto sorted = [&](Vec<const int64_t> perm, Vec<int64_t> out, std::vector<int64_t>& inv) {
+    inv.resize(n);
+    std::vector<int64_t>& block = inv;  // the block of each index first, then its position
+    for (int64_t p = 1; p <= n; ++p) block[std::abs(perm(p)) - 1] = fr.blk[p - 1];
     for (int64_t s = 1; s <= nb; ++s) next[s] = b(s);
-    for (int64_t i = 1; i <= n; ++i) out(next[block[i]]++) = i;
+    for (int64_t i = 1; i <= n; ++i) {
+      const int64_t at = next[block[i - 1]]++;
+      out(at) = i;
+      inv[i - 1] = at - 1;
+    }
   };
-  sorted(k.rowperm(), kc.rowperm());
-  sorted(k.colperm(), kc.colperm());
+  sorted(k.rowperm(), kc.rowperm(), fr.pinv);
+  sorted(k.colperm(), kc.colperm(), fr.qinv);
   return kc;
 }
 
@@ -99,9 +107,11 @@ bool replay_stored(const Triplets& t, const KeepView& k, const Controls& c, int6
   if (slots) {
     if (!factor_fast_slots(t, k, c, f, slots, r.ops)) return false;
   } else {
+    Frame fr;
     Arranged m;
     const OffValues off{Vec<const int64_t>(f.optr), f.oval, f.onz};
-    if (!arrange(t, k, c, m, &off) || !factor_fast(m, k, c, f, r.ops)) return false;
+    if (!make_frame(k, fr) || !arrange(t, fr, c, m, &off) || !factor_fast(m, k, c, f, r.ops))
+      return false;
     record_slots(t, k, f);  // for the next fast factorisation
   }
   r.space = k.word(kwFactorEnd);
@@ -120,8 +130,8 @@ struct NewFactors {
   std::unique_ptr<int64_t[]> canon;
   KeepView kc;
   LuFactors lf;
-  std::vector<int64_t> optr, orow;
-  std::vector<double> oval;
+  OffEntries off;
+  int64_t onz() const { return static_cast<int64_t>(off.row.size()); }
 };
 
 // The normal path: each block's rows and columns are taken in increasing
@@ -132,9 +142,10 @@ bool factor_anew(const Triplets& t, const CKeepView& k, const Controls& c, NewFa
                  Outcome& r) {
   const int64_t n = k.n;
   nf.canon = uninit_array<int64_t>(keep_length(n));
-  nf.kc = canonical_copy(k, nf.canon.get());
+  Frame fr;
+  nf.kc = canonical_copy(k, nf.canon.get(), fr);
   Arranged m;
-  if (!arrange(t, nf.kc, c, m)) return false;
+  if (!arrange(t, fr, c, m, nullptr, &nf.off)) return false;
   LuFactors& lf = nf.lf;
   factor_normal(m, nf.kc, c, lf);
   Vec<int64_t> rp = nf.kc.rowperm(), cp = nf.kc.colperm();
@@ -142,9 +153,7 @@ bool factor_anew(const Triplets& t, const CKeepView& k, const Controls& c, NewFa
     rp(p) = lf.rowperm[p - 1];
     cp(p) = lf.colperm[p - 1];
   }
-  off_blocks(t, nf.kc, nf.optr, nf.orow, nf.oval);
-  const int64_t onz = static_cast<int64_t>(nf.orow.size());
-  r.space = factor_space(n, t.ne, lf.lnz, lf.unz, onz);
+  r.space = factor_space(n, t.ne, lf.lnz, lf.unz, nf.onz());
   r.rank = lf.rank;
   r.drops = lf.drops;
   r.ops = lf.ops;
@@ -163,15 +172,11 @@ bool factor_anew(const Triplets& t, const CKeepView& k, const Controls& c, NewFa
 void store_new_factors(const Triplets& t, const KeepView& k, const NewFactors& nf,
                        const Outcome& r, Vec<int64_t> irn, Vec<double> a, HeldFactors* held) {
   const int64_t n = k.n;
-  const int64_t onz = static_cast<int64_t>(nf.orow.size());
+  const int64_t onz = nf.onz();
   FactorView f = held ? held_view(*held, n, r.lnz, r.unz, onz)
                       : factor_view(n, t.ne, r.lnz, r.unz, onz, irn, a);
   store_factors(nf.lf, f);
-  for (int64_t i = 1; i <= n + 1; ++i) f.optr(i) = nf.optr[i - 1];
-  for (int64_t p = 1; p <= onz; ++p) {
-    f.oidx(p) = nf.orow[p - 1];
-    f.oval(p) = nf.oval[p - 1];
-  }
+  store_off_blocks(nf.off, nf.lf, f);
   Vec<int64_t> krp = k.rowperm(), kcp = k.colperm(), rp = nf.kc.rowperm(), cp = nf.kc.colperm();
   for (int64_t p = 1; p <= n; ++p) {
     krp(p) = rp(p);
@@ -219,7 +224,7 @@ void factorise(const KeepView& k, int64_t ne, int64_t la, int64_t* JOB, Vec<int6
     }
     info(4) = r.space;
     const bool grow = r.space > la;
-    const int64_t onz = static_cast<int64_t>(nf.orow.size());
+    const int64_t onz = nf.onz();
     if (over_threshold(r.space) ||
         (grow && held_index_words(n, r.lnz, r.unz, onz) > held_limit())) {
       info(1) = over_threshold(r.space) ? kThreshold : kShortLA;
