@@ -56,24 +56,32 @@ bool make_frame(const CKeepView& k, Frame& f) {
 
 bool arrange(const Triplets& t, const Frame& fr, const Controls& c, Arranged& out,
              const OffValues* off, OffEntries* gather) {
-  const int64_t n = t.n;
+  const int64_t n = t.n, ne = t.ne;
   const int64_t* const pinv = fr.pinv.data();
   const int64_t* const qinv = fr.qinv.data();
   const int64_t* const blk = fr.blk.data();
   std::vector<double> cmax(n, 0.0);
   out.rptr.assign(n + 1, 0);
   if (gather) gather->ptr.assign(n + 1, 0);
-  for (int64_t e = 1; e <= t.ne; ++e) {
+  // The positions of each triplet, found once: its column position, or
+  // -1 - that position above the blocks, beside its row position.
+  const auto at = uninit_array<int64_t>(2 * ne);
+  for (int64_t e = 1; e <= ne; ++e) {
     int64_t i = t.row(e), j = t.col(e);
     if (i < 1 || i > n || j < 1 || j > n) return false;
     int64_t p = pinv[i - 1], q = qinv[j - 1];
-    if (blk[p] > blk[q]) return false;
+    const int64_t bp = blk[p], bq = blk[q];
+    if (bp > bq) return false;
     double av = std::fabs(t.val(e));
     if (av > cmax[q]) cmax[q] = av;
-    if (blk[p] == blk[q])
+    at[2 * e - 2] = p;
+    if (bp == bq) {
       ++out.rptr[p + 1];
-    else if (gather)
-      ++gather->ptr[q + 1];
+      at[2 * e - 1] = q;
+    } else {
+      if (gather) ++gather->ptr[q + 1];
+      at[2 * e - 1] = -1 - q;
+    }
   }
   for (int64_t p = 0; p < n; ++p) out.rptr[p + 1] += out.rptr[p];
   out.rcol = uninit_array<int64_t>(out.rptr[n]);  // every place is filled below
@@ -87,17 +95,18 @@ bool arrange(const Triplets& t, const Frame& fr, const Controls& c, Arranged& ou
     onext.assign(gather->ptr.begin(), gather->ptr.end() - 1);
   }
   int64_t nout = 0;
-  for (int64_t e = 1; e <= t.ne; ++e) {
-    int64_t p = pinv[t.row(e) - 1], q = qinv[t.col(e) - 1];
-    if (blk[p] != blk[q]) {
+  for (int64_t e = 1; e <= ne; ++e) {
+    const int64_t p = at[2 * e - 2], q = at[2 * e - 1];
+    if (q < 0) {
+      const int64_t oq = -1 - q;
       if (off) {
-        if (onext[q] >= off->optr(q + 2)) return false;
-        off->oval(onext[q]++) = t.val(e);
+        if (onext[oq] >= off->optr(oq + 2)) return false;
+        off->oval(onext[oq]++) = t.val(e);
         ++nout;
       } else if (gather) {
-        const int64_t at = onext[q]++;
-        gather->row[at] = p;
-        gather->val[at] = t.val(e);
+        const int64_t x = onext[oq]++;
+        gather->row[x] = p;
+        gather->val[x] = t.val(e);
       }
       continue;
     }

@@ -86,11 +86,13 @@ class OrderedBlock {
   std::unique_ptr<int64_t[]> crow_;
   std::unique_ptr<double[]> cval_;
 
-  // The elimination, all by row steps.  L by columns of pivot steps: rows
-  // li_[lbeg_[t]..lbeg_[t+1]), searched up to lpend_[t] (pruning); U by
-  // columns: the pivot steps ut_ and values uv_ of column k from ubeg_[k].
-  std::vector<int64_t> li_, lbeg_, lpend_, ut_, ubeg_;
-  std::vector<double> lx_, uv_;
+  // The elimination, all by row steps.  L by columns of pivot steps, in the
+  // output's L record from l0_ (row steps until append makes them labels):
+  // rows llab[lbeg_[t]..lbeg_[t+1]), searched up to lpend_[t] (pruning); U
+  // by columns: the pivot steps ut_ and values uv_ of column k from ubeg_[k].
+  int64_t l0_ = 0;
+  std::vector<int64_t> lbeg_, lpend_, ut_, ubeg_;
+  std::vector<double> uv_;
   std::vector<int64_t> pinv_, steprow_, stepcol_, defcols_;
   std::vector<double> pivval_, x_;
   std::vector<int64_t> rmark_, cand_;
@@ -227,7 +229,7 @@ int64_t OrderedBlock::reach(int64_t k) {
   int64_t* const stack = vis + nb;
   int64_t* const spos = vis + 2 * nb;
   int64_t* const topo = vis + 3 * nb;
-  const int64_t* const li = li_.data();
+  const int64_t* const li = out_.llab.data();
   const int64_t* const lbeg = lbeg_.data();
   const int64_t* const lpend = lpend_.data();
   const int64_t* const pinv = pinv_.data();
@@ -285,8 +287,8 @@ int64_t OrderedBlock::reach(int64_t k) {
 // The numerical solve with the reached columns of L, in topological order.
 void OrderedBlock::solve_reached(int64_t ntopo) {
   const int64_t* const topo = wk_.get() + 3 * nb_;
-  const int64_t* const li = li_.data();
-  const double* const lx = lx_.data();
+  const int64_t* const li = out_.llab.data();
+  const double* const lx = out_.lval.data();
   const int64_t* const lbeg = lbeg_.data();
   const int64_t* const steprow = steprow_.data();
   double* const x = x_.data();
@@ -346,10 +348,10 @@ void OrderedBlock::store_step(int64_t k, int64_t pr, int64_t ntopo) {
       ++drops_;
       continue;
     }
-    li_.push_back(r);
-    lx_.push_back(v / piv);
+    out_.llab.push_back(r);
+    out_.lval.push_back(v / piv);
   }
-  lbeg_.push_back(static_cast<int64_t>(li_.size()));
+  lbeg_.push_back(static_cast<int64_t>(out_.llab.size()));
   lpend_.push_back(lbeg_.back());
   ops_ += static_cast<double>(lbeg_[t + 1] - lbeg_[t]);
   for (int64_t s = 0; s < ntopo; ++s) {
@@ -373,8 +375,8 @@ void OrderedBlock::store_step(int64_t k, int64_t pr, int64_t ntopo) {
 // with dropping, which breaks that inclusion.
 void OrderedBlock::prune(int64_t pr, int64_t ntopo) {
   const int64_t* const topo = wk_.get() + 3 * nb_;
-  int64_t* const li = li_.data();
-  double* const lx = lx_.data();
+  int64_t* const li = out_.llab.data();
+  double* const lx = out_.lval.data();
   const int64_t* const pinv = pinv_.data();
   for (int64_t s = 0; s < ntopo; ++s) {
     const int64_t ts = topo[s];
@@ -406,11 +408,17 @@ void OrderedBlock::eliminate(const std::vector<int64_t>& order) {
   rmark_.assign(nb, kNone);
   if (!wk_) wk_ = uninit_array<int64_t>(4 * nb);
   std::fill(wk_.get(), wk_.get() + nb, kNone);  // the search's visit marks
-  lbeg_.assign(1, 0);
+  l0_ = static_cast<int64_t>(out_.llab.size());
+  lbeg_.assign(1, l0_);
   ubeg_.assign(1, 0);
   const size_t want = static_cast<size_t>(2 * nz_);
-  li_.reserve(want);
-  lx_.reserve(want);
+  // The L record is shared by all blocks: it grows geometrically.
+  std::vector<int64_t>& li = out_.llab;
+  std::vector<double>& lx = out_.lval;
+  if (li.capacity() < li.size() + want) {
+    li.reserve(std::max(li.size() + want, 2 * li.capacity()));
+    lx.reserve(std::max(lx.size() + want, 2 * lx.capacity()));
+  }
   ut_.reserve(want);
   uv_.reserve(want);
   steprow_.reserve(nb);
@@ -461,17 +469,11 @@ void OrderedBlock::append() {
   }
   std::vector<int64_t>().swap(ut_);
   std::vector<double>().swap(uv_);
-  const int64_t l0 = static_cast<int64_t>(out_.llab.size());
-  const size_t nl = li_.size();
-  out_.llab.resize(l0 + nl);
-  out_.lval.resize(l0 + nl);
-  for (size_t q = 0; q < nl; ++q) {
-    out_.llab[l0 + q] = rold_[li_[q]] + b0;
-    out_.lval[l0 + q] = lx_[q];
-  }
+  std::vector<int64_t>& li = out_.llab;
+  for (size_t q = static_cast<size_t>(l0_); q < li.size(); ++q) li[q] = rold_[li[q]] + b0;
   for (int64_t t = 0; t < np; ++t)
     out_.pivots.push_back(Pivot{rold_[steprow_[t]] + b0, order_[stepcol_[t]] + b0, pivval_[t],
-                                u0 + ucount[t], l0 + lbeg_[t]});
+                                u0 + ucount[t], lbeg_[t]});
   // The deficient rows in increasing label order.
   std::vector<int64_t> rstep(nb_);
   for (int64_t s = 0; s < nb_; ++s) rstep[rold_[s]] = s;
