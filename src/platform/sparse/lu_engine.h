@@ -138,7 +138,7 @@ inline std::vector<int64_t> min_degree_order(int64_t n, const std::vector<int64_
 // elimination pivots in each column, preferring the matched row when it
 // passes the threshold test.  Columns without an acceptable pivot are
 // deficient.  False (and nothing appended) when the block is structurally
-// singular.
+// singular or of order 2^31 or more.
 bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c, PivotSeq& out);
 
 // The factors as the normal factorisation computes them: the final

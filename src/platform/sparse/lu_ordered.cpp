@@ -16,6 +16,7 @@
 // touched, as the order keeps neighbours together.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -86,14 +87,18 @@ class OrderedBlock {
   std::unique_ptr<int64_t[]> crow_;
   std::unique_ptr<double[]> cval_;
 
-  // The elimination, all by row steps.  L by columns of pivot steps, in the
-  // output's L record from l0_ (row steps until append makes them labels):
-  // rows llab[lbeg_[t]..lbeg_[t+1]), searched up to lpend_[t] (pruning); U
-  // by columns: the pivot steps ut_ and values uv_ of column k from ubeg_[k].
+  // The elimination, all by row steps (in 32 bits: the block's order is
+  // below 2^31).  L by columns of pivot steps, the values in the output's L
+  // record from l0_ and the rows beside them in li32_ (labels once append
+  // is done): rows li32_[lbeg_[t]-l0_..lbeg_[t+1]-l0_), searched up to
+  // lpend_[t] (pruning); U by columns: the pivot steps ut_ and values uv_ of
+  // column k from ubeg_[k].
   int64_t l0_ = 0;
+  std::vector<int32_t> li32_;
   std::vector<int64_t> lbeg_, lpend_, ut_, ubeg_;
   std::vector<double> uv_;
-  std::vector<int64_t> pinv_, steprow_, stepcol_, defcols_;
+  std::vector<int32_t> pinv_;  // the pivot step of each row step, kNone before
+  std::vector<int64_t> steprow_, stepcol_, defcols_;
   std::vector<double> pivval_, x_;
   std::vector<int64_t> rmark_, cand_;
   std::unique_ptr<int64_t[]> wk_;  // transversal's work, then the search's: 4*nb
@@ -229,10 +234,10 @@ int64_t OrderedBlock::reach(int64_t k) {
   int64_t* const stack = vis + nb;
   int64_t* const spos = vis + 2 * nb;
   int64_t* const topo = vis + 3 * nb;
-  const int64_t* const li = out_.llab.data();
+  const int32_t* const li = li32_.data() - l0_;
   const int64_t* const lbeg = lbeg_.data();
   const int64_t* const lpend = lpend_.data();
-  const int64_t* const pinv = pinv_.data();
+  const int32_t* const pinv = pinv_.data();
   int64_t* const rmark = rmark_.data();
   double* const x = x_.data();
   int64_t ntopo = 0;
@@ -287,7 +292,7 @@ int64_t OrderedBlock::reach(int64_t k) {
 // The numerical solve with the reached columns of L, in topological order.
 void OrderedBlock::solve_reached(int64_t ntopo) {
   const int64_t* const topo = wk_.get() + 3 * nb_;
-  const int64_t* const li = out_.llab.data();
+  const int32_t* const li = li32_.data() - l0_;
   const double* const lx = out_.lval.data();
   const int64_t* const lbeg = lbeg_.data();
   const int64_t* const steprow = steprow_.data();
@@ -335,7 +340,7 @@ void OrderedBlock::store_step(int64_t k, int64_t pr, int64_t ntopo) {
   double* const x = x_.data();
   const double piv = x[pr];
   const int64_t t = static_cast<int64_t>(steprow_.size());
-  pinv_[pr] = t;
+  pinv_[pr] = static_cast<int32_t>(t);
   steprow_.push_back(pr);
   stepcol_.push_back(k);
   pivval_.push_back(piv);
@@ -348,10 +353,10 @@ void OrderedBlock::store_step(int64_t k, int64_t pr, int64_t ntopo) {
       ++drops_;
       continue;
     }
-    out_.llab.push_back(r);
+    li32_.push_back(static_cast<int32_t>(r));
     out_.lval.push_back(v / piv);
   }
-  lbeg_.push_back(static_cast<int64_t>(out_.llab.size()));
+  lbeg_.push_back(static_cast<int64_t>(out_.lval.size()));
   lpend_.push_back(lbeg_.back());
   ops_ += static_cast<double>(lbeg_[t + 1] - lbeg_[t]);
   for (int64_t s = 0; s < ntopo; ++s) {
@@ -375,9 +380,9 @@ void OrderedBlock::store_step(int64_t k, int64_t pr, int64_t ntopo) {
 // with dropping, which breaks that inclusion.
 void OrderedBlock::prune(int64_t pr, int64_t ntopo) {
   const int64_t* const topo = wk_.get() + 3 * nb_;
-  int64_t* const li = out_.llab.data();
+  int32_t* const li = li32_.data() - l0_;
   double* const lx = out_.lval.data();
-  const int64_t* const pinv = pinv_.data();
+  const int32_t* const pinv = pinv_.data();
   for (int64_t s = 0; s < ntopo; ++s) {
     const int64_t ts = topo[s];
     const int64_t qb = lbeg_[ts], qe = lbeg_[ts + 1];
@@ -413,12 +418,9 @@ void OrderedBlock::eliminate(const std::vector<int64_t>& order) {
   ubeg_.assign(1, 0);
   const size_t want = static_cast<size_t>(2 * nz_);
   // The L record is shared by all blocks: it grows geometrically.
-  std::vector<int64_t>& li = out_.llab;
   std::vector<double>& lx = out_.lval;
-  if (li.capacity() < li.size() + want) {
-    li.reserve(std::max(li.size() + want, 2 * li.capacity()));
-    lx.reserve(std::max(lx.size() + want, 2 * lx.capacity()));
-  }
+  li32_.reserve(want);
+  if (lx.capacity() < lx.size() + want) lx.reserve(std::max(lx.size() + want, 2 * lx.capacity()));
   ut_.reserve(want);
   uv_.reserve(want);
   steprow_.reserve(nb);
@@ -470,7 +472,8 @@ void OrderedBlock::append() {
   std::vector<int64_t>().swap(ut_);
   std::vector<double>().swap(uv_);
   std::vector<int64_t>& li = out_.llab;
-  for (size_t q = static_cast<size_t>(l0_); q < li.size(); ++q) li[q] = rold_[li[q]] + b0;
+  li.resize(out_.lval.size());
+  for (size_t q = static_cast<size_t>(l0_); q < li.size(); ++q) li[q] = rold_[li32_[q - l0_]] + b0;
   for (int64_t t = 0; t < np; ++t)
     out_.pivots.push_back(Pivot{rold_[steprow_[t]] + b0, order_[stepcol_[t]] + b0, pivval_[t],
                                 u0 + ucount[t], lbeg_[t]});
@@ -487,6 +490,7 @@ void OrderedBlock::append() {
 }  // namespace
 
 bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c, PivotSeq& out) {
+  if (b1 - b0 > INT32_MAX) return false;  // the engine keeps its rows in 32 bits
   OrderedBlock blk(m, b0, b1, c, out);
   blk.split_by_rows();
   const BlockPattern pat = blk.pattern();
