@@ -22,17 +22,15 @@ namespace {
 
 // Replays the stored rows.  With `preloaded` the input values already sit
 // in the factor value slots of A (fill places zero); otherwise add_row(i,
-// mark, w) adds row i's input entries to w, false when one lies outside the
-// marked pattern.  ztol: zero tolerance of each column position.
+// row) adds row i's input entries to the row's values, false when one lies
+// outside its marked pattern.  ztol: zero tolerance of each column position.
 template <class AddRow>
 bool replay(const CKeepView& k, const Controls& c, const FactorView& f, const double* ztol,
             bool preloaded, AddRow&& add_row, double& ops) {
   const int64_t n = k.n;
   FastScratch& fs = sparse_state().fast;
-  std::vector<double>& w = fs.w;
-  std::vector<int64_t>& mark = fs.mark;
-  w.assign(n, 0.0);
-  mark.assign(n, -1);
+  fs.row.assign(n, RowSlot{});
+  RowSlot* const row = fs.row.data();
   Vec<const int64_t> b = k.blocks();
   const double u = c.u * kFastRelax;
   auto small = [&](double v) { return c.drop > 0 && std::fabs(v) <= c.drop; };
@@ -47,22 +45,22 @@ bool replay(const CKeepView& k, const Controls& c, const FactorView& f, const do
       int64_t kk = f.lidx(p) - 1;
       if (kk <= prev || kk >= i) return false;
       prev = kk;
-      mark[kk] = i;
-      w[kk] = preloaded ? f.lval(p) : 0.0;
+      row[kk].mark = i;
+      row[kk].w = preloaded ? f.lval(p) : 0.0;
     }
-    mark[i] = i;
-    w[i] = preloaded ? f.diag(i + 1) : 0.0;
+    row[i].mark = i;
+    row[i].w = preloaded ? f.diag(i + 1) : 0.0;
     for (int64_t p = f.uptr(i + 1); p < f.uptr(i + 2); ++p) {
       int64_t j = f.uidx(p) - 1;
-      if (j <= i || j >= hi || mark[j] == i) return false;
-      mark[j] = i;
-      w[j] = preloaded ? f.uval(p) : 0.0;
+      if (j <= i || j >= hi || row[j].mark == i) return false;
+      row[j].mark = i;
+      row[j].w = preloaded ? f.uval(p) : 0.0;
     }
-    if (!add_row(i, mark, w)) return false;
+    if (!add_row(i, row)) return false;
     // Eliminate with the earlier pivot rows, in ascending order.
     for (int64_t p = f.lptr(i + 1); p < f.lptr(i + 2); ++p) {
       int64_t kk = f.lidx(p) - 1;
-      double wk = w[kk], dk = f.diag(kk + 1);
+      double wk = row[kk].w, dk = f.diag(kk + 1);
       if (!(u * std::fabs(wk) <= std::fabs(dk))) return false;
       double l = wk / dk;
       f.lval(p) = l;
@@ -71,11 +69,11 @@ bool replay(const CKeepView& k, const Controls& c, const FactorView& f, const do
         for (int64_t q = ub; q < ue; ++q) {
           int64_t j = f.uidx(q) - 1;
           double v = l * f.uval(q);
-          if (mark[j] != i) {
+          if (row[j].mark != i) {
             if (small(v)) continue;
             return false;
           }
-          w[j] -= v;
+          row[j].w -= v;
         }
       } else {
         // Without dropping the stored pattern is closed under the updates;
@@ -88,17 +86,17 @@ bool replay(const CKeepView& k, const Controls& c, const FactorView& f, const do
         int64_t outside = 0;
         for (int64_t q = 0; q < len; ++q) {
           const int64_t j = ux[q] - 1;
-          outside += mark[j] != i;
-          w[j] -= l * uvp[q];
+          outside += row[j].mark != i;
+          row[j].w -= l * uvp[q];
         }
         if (outside != 0) return false;
       }
       ops += 1.0 + 2.0 * static_cast<double>(ue - ub);
     }
-    double piv = w[i];
+    double piv = row[i].w;
     if (!(std::fabs(piv) > ztol[i])) return false;
     f.diag(i + 1) = piv;
-    for (int64_t p = f.uptr(i + 1); p < f.uptr(i + 2); ++p) f.uval(p) = w[f.uidx(p) - 1];
+    for (int64_t p = f.uptr(i + 1); p < f.uptr(i + 2); ++p) f.uval(p) = row[f.uidx(p) - 1].w;
   }
   return true;
 }
@@ -108,14 +106,14 @@ bool replay(const CKeepView& k, const Controls& c, const FactorView& f, const do
 bool factor_fast(const Arranged& m, const CKeepView& k, const Controls& c, const FactorView& f,
                  double& ops) {
   auto small = [&](double v) { return c.drop > 0 && std::fabs(v) <= c.drop; };
-  auto add_row = [&](int64_t i, const std::vector<int64_t>& mark, std::vector<double>& w) {
+  auto add_row = [&](int64_t i, RowSlot* row) {
     for (int64_t e = m.rptr[i]; e < m.rptr[i + 1]; ++e) {
       int64_t j = m.rcol[e];
-      if (mark[j] != i) {
+      if (row[j].mark != i) {
         if (small(m.rval[e])) continue;
         return false;
       }
-      w[j] += m.rval[e];
+      row[j].w += m.rval[e];
     }
     return true;
   };
@@ -149,7 +147,7 @@ bool factor_fast_slots(const Triplets& t, const CKeepView& k, const Controls& c,
     vals[d - 1] = v;
   }
   for (int64_t q = 0; q < n; ++q) ztol[q] = std::max(c.zero, kRelZero * ztol[q]);
-  auto none = [](int64_t, const std::vector<int64_t>&, std::vector<double>&) { return true; };
+  auto none = [](int64_t, RowSlot*) { return true; };
   return replay(k, c, f, ztol.data(), true, none, ops);
 }
 

@@ -38,11 +38,17 @@ struct OrderMemo {
 };
 
 // Work arrays of the fast factorisation, by position: the row being
-// replayed (values, and the pattern mark), and for the entry slots the
-// inverse column permutation and the columns' zero tolerances.
+// replayed (each position's value beside its pattern mark, so that an
+// update touches one place), and for the entry slots the inverse column
+// permutation and the columns' zero tolerances.
+struct RowSlot {
+  double w = 0.0;
+  int64_t mark = -1;
+};
 struct FastScratch {
-  std::vector<double> w, ztol;
-  std::vector<int64_t> mark, qinv;
+  std::vector<RowSlot> row;
+  std::vector<double> ztol;
+  std::vector<int64_t> qinv;
 };
 
 // The factor section of IRN and A (from the row starts of L, from the
