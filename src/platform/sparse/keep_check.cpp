@@ -53,7 +53,7 @@ bool pattern_sound(const CKeepView& k, int64_t ne, Vec<const int64_t> irn, const
   for (int64_t e = 1; e <= ne; ++e) {
     const int64_t i = irn(e), j = irn(ne + e);
     if (i < 1 || i > n || j < 1 || j > n) return false;
-    if (at.blk[at.pinv[i - 1]] > at.blk[at.qinv[j - 1]]) return false;
+    if (at.row[i - 1].blk > at.col[j - 1].blk) return false;
     ++start[i + 1];
   }
   for (int64_t i = 1; i <= n; ++i) start[i + 1] += start[i];
@@ -120,8 +120,9 @@ bool off_blocks_sound(const CKeepView& k, int64_t ne, Vec<const int64_t> irn, co
   std::vector<int64_t> next(n);
   for (int64_t q = 0; q < n; ++q) next[q] = f.optr(q + 1);
   for (int64_t e = 1; e <= ne; ++e) {
-    const int64_t p = at.pinv[irn(e) - 1], q = at.qinv[irn(ne + e) - 1];
-    if (at.blk[p] == at.blk[q]) continue;
+    const Place pr = at.row[irn(e) - 1], pc = at.col[irn(ne + e) - 1];
+    if (pr.blk == pc.blk) continue;
+    const int64_t p = pr.pos, q = pc.pos;
     const int64_t t = next[q]++;
     if (t >= f.optr(q + 2) || f.oidx(t) != p + 1) return false;
   }
@@ -157,7 +158,7 @@ bool slots_sound(const CKeepView& k, int64_t ne, Vec<const int64_t> irn, const P
   for (int64_t e = 1; e <= ne; ++e) {
     const int64_t d = slot_at(words, e - 1);
     if (d == 0) continue;
-    const int64_t p = at.pinv[irn(e) - 1] + 1, q = at.qinv[irn(ne + e) - 1] + 1;
+    const int64_t p = at.row[irn(e) - 1].pos + 1, q = at.col[irn(ne + e) - 1].pos + 1;
     if (!slot_is_place(d, p, q, at, f)) return false;
   }
   return true;

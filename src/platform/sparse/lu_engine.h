@@ -55,10 +55,15 @@ struct Triplets {
 };
 
 // Where KEEP's permutations put each original row and column (0-based
-// positions, deficiency marks ignored) and the block of each position
+// positions, deficiency marks ignored, with the block of that position
+// beside it, so that one look serves both) and the block of each position
 // (blocks numbered from 1).
+struct Place {
+  int64_t pos = -1, blk = 0;
+};
 struct Frame {
-  std::vector<int64_t> pinv, qinv, blk;
+  std::vector<Place> row, col;  // by original index (0-based)
+  std::vector<int64_t> blk;     // by position
 };
 // The frame of KEEP; false unless both permutations are permutations.
 bool make_frame(const CKeepView& k, Frame& f);

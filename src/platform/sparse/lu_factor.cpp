@@ -38,29 +38,33 @@ Controls read_controls(Vec<const double> cntl, Vec<const int64_t> icntl) {
 
 bool make_frame(const CKeepView& k, Frame& f) {
   const int64_t n = k.n;
-  f.pinv.assign(n, -1);
-  f.qinv.assign(n, -1);
-  Vec<const int64_t> rp = k.rowperm(), cp = k.colperm();
-  for (int64_t p = 0; p < n; ++p) {
-    int64_t r = std::abs(rp(p + 1)) - 1, c = std::abs(cp(p + 1)) - 1;
-    if (r < 0 || r >= n || c < 0 || c >= n || f.pinv[r] >= 0 || f.qinv[c] >= 0) return false;
-    f.pinv[r] = p;
-    f.qinv[c] = p;
-  }
   f.blk.resize(n);
   Vec<const int64_t> b = k.blocks();
   for (int64_t s = 1; s <= k.nblocks(); ++s)
     for (int64_t p = b(s); p < b(s + 1); ++p) f.blk[p - 1] = s;
+  f.row.assign(n, Place{});
+  f.col.assign(n, Place{});
+  Vec<const int64_t> rp = k.rowperm(), cp = k.colperm();
+  for (int64_t p = 0; p < n; ++p) {
+    int64_t r = std::abs(rp(p + 1)) - 1, c = std::abs(cp(p + 1)) - 1;
+    if (r < 0 || r >= n || c < 0 || c >= n || f.row[r].pos >= 0 || f.col[c].pos >= 0) return false;
+    f.row[r] = Place{p, f.blk[p]};
+    f.col[c] = Place{p, f.blk[p]};
+  }
   return true;
 }
 
 bool arrange(const Triplets& t, const Frame& fr, const Controls& c, Arranged& out,
              const OffValues* off, OffEntries* gather) {
   const int64_t n = t.n, ne = t.ne;
-  const int64_t* const pinv = fr.pinv.data();
-  const int64_t* const qinv = fr.qinv.data();
-  const int64_t* const blk = fr.blk.data();
-  std::vector<double> cmax(n, 0.0);
+  const Place* const rowat = fr.row.data();
+  // Each column's place with its largest magnitude beside it.
+  struct ColumnAt {
+    int64_t pos, blk;
+    double cmax;
+  };
+  std::vector<ColumnAt> colat(n);
+  for (int64_t j = 0; j < n; ++j) colat[j] = ColumnAt{fr.col[j].pos, fr.col[j].blk, 0.0};
   out.rptr.assign(n + 1, 0);
   if (gather) gather->ptr.assign(n + 1, 0);
   // The positions of each triplet, found once: its column position, or
@@ -69,13 +73,14 @@ bool arrange(const Triplets& t, const Frame& fr, const Controls& c, Arranged& ou
   for (int64_t e = 1; e <= ne; ++e) {
     int64_t i = t.row(e), j = t.col(e);
     if (i < 1 || i > n || j < 1 || j > n) return false;
-    int64_t p = pinv[i - 1], q = qinv[j - 1];
-    const int64_t bp = blk[p], bq = blk[q];
-    if (bp > bq) return false;
+    const Place pr = rowat[i - 1];
+    ColumnAt& cq = colat[j - 1];
+    const int64_t p = pr.pos, q = cq.pos;
+    if (pr.blk > cq.blk) return false;
     double av = std::fabs(t.val(e));
-    if (av > cmax[q]) cmax[q] = av;
+    if (av > cq.cmax) cq.cmax = av;
     at[2 * e - 2] = p;
-    if (bp == bq) {
+    if (pr.blk == cq.blk) {
       ++out.rptr[p + 1];
       at[2 * e - 1] = q;
     } else {
@@ -115,7 +120,8 @@ bool arrange(const Triplets& t, const Frame& fr, const Controls& c, Arranged& ou
   }
   if (off && nout != off->onz) return false;
   out.ztol.resize(n);
-  for (int64_t q = 0; q < n; ++q) out.ztol[q] = std::max(c.zero, kRelZero * cmax[q]);
+  for (int64_t j = 0; j < n; ++j)
+    out.ztol[colat[j].pos] = std::max(c.zero, kRelZero * colat[j].cmax);
   return true;
 }
 

@@ -161,12 +161,14 @@ void find_slots(const Triplets& t, const KeepView& k, const FactorView& f) {
     clear_slots(k);
     return;
   }
-  const std::vector<int64_t>&pinv = fr.pinv, &qinv = fr.qinv, &blk = fr.blk;
+  auto pos_of_row = [&](int64_t e) { return fr.row[t.row(e) - 1].pos; };
+  auto pos_of_col = [&](int64_t e) { return fr.col[t.col(e) - 1].pos; };
+  const std::vector<int64_t>& blk = fr.blk;
   // The in-block entries by row position (counting sort), the others by
   // column as the off-diagonal blocks store them.
   std::vector<int64_t> start(n + 1, 0);
   for (int64_t e = 1; e <= ne; ++e) {
-    const int64_t p = pinv[t.row(e) - 1], q = qinv[t.col(e) - 1];
+    const int64_t p = pos_of_row(e), q = pos_of_col(e);
     if (blk[p] == blk[q]) ++start[p + 1];
   }
   for (int64_t p = 0; p < n; ++p) start[p + 1] += start[p];
@@ -176,7 +178,7 @@ void find_slots(const Triplets& t, const KeepView& k, const FactorView& f) {
   std::vector<uint32_t> slot(ne, 0);
   const int64_t ubase = n + f.lnz, obase = n + f.lnz + f.unz;
   for (int64_t e = 1; e <= ne; ++e) {
-    const int64_t p = pinv[t.row(e) - 1], q = qinv[t.col(e) - 1];
+    const int64_t p = pos_of_row(e), q = pos_of_col(e);
     if (blk[p] == blk[q])
       order[next[p]++] = e;
     else
@@ -196,7 +198,7 @@ void find_slots(const Triplets& t, const KeepView& k, const FactorView& f) {
       where[f.uidx(p) - 1] = static_cast<uint32_t>(ubase + p);
     }
     for (int64_t x = start[i]; x < start[i + 1]; ++x) {
-      const int64_t e = order[x], q = qinv[t.col(e) - 1];
+      const int64_t e = order[x], q = pos_of_col(e);
       if (stamp[q] == i) slot[e - 1] = where[q];
     }
   }

@@ -63,19 +63,18 @@ KeepView canonical_copy(const CKeepView& k, int64_t* store, Frame& fr) {
   for (int64_t s = 1; s <= nb; ++s)
     for (int64_t p = b(s); p < b(s + 1); ++p) fr.blk[p - 1] = s;
   std::vector<int64_t> next(nb + 1);
-  auto sorted = [&](Vec<const int64_t> perm, Vec<int64_t> out, std::vector<int64_t>& inv) {
-    inv.resize(n);
-    std::vector<int64_t>& block = inv;  // the block of each index first, then its position
-    for (int64_t p = 1; p <= n; ++p) block[std::abs(perm(p)) - 1] = fr.blk[p - 1];
+  auto sorted = [&](Vec<const int64_t> perm, Vec<int64_t> out, std::vector<Place>& place) {
+    place.resize(n);
+    for (int64_t p = 1; p <= n; ++p) place[std::abs(perm(p)) - 1].blk = fr.blk[p - 1];
     for (int64_t s = 1; s <= nb; ++s) next[s] = b(s);
     for (int64_t i = 1; i <= n; ++i) {
-      const int64_t at = next[block[i - 1]]++;
+      const int64_t at = next[place[i - 1].blk]++;
       out(at) = i;
-      inv[i - 1] = at - 1;
+      place[i - 1].pos = at - 1;
     }
   };
-  sorted(k.rowperm(), kc.rowperm(), fr.pinv);
-  sorted(k.colperm(), kc.colperm(), fr.qinv);
+  sorted(k.rowperm(), kc.rowperm(), fr.row);
+  sorted(k.colperm(), kc.colperm(), fr.col);
   return kc;
 }
 
