@@ -192,7 +192,8 @@ void store_off_blocks(const OffEntries& off, const LuFactors& f, const FactorVie
 // Solve with the factors: x = A^-1 b (or A^-T b when trans) with the
 // deficient rows ignored and the deficient unknowns zero.  b and x may be
 // the same array; work holds n reals.  False when an index of the factors
-// is out of range (the factor section was overwritten).
+// is out of range or a pointer array does not run from 1 to its count
+// without decreasing (the factor section was overwritten).
 bool lu_solve(const CKeepView& k, const CFactorView& f, bool trans, const double* b, double* x,
               double* work);
 

@@ -144,19 +144,22 @@ namespace {
 
 // The factors of KEEP in the held set or in IRN and A: f gets the view
 // (mk(set view) or mk(array view)); false when they are in neither.
+// With `pointers` false the pointer arrays are left to the caller (the
+// solve checks each as it uses it); the section is within its space either
+// way.
 template <class F, class FromHeld, class FromArrays>
 bool locate(const CKeepView& k, int64_t ne, int64_t la, F& f, FromHeld&& from_held,
-            FromArrays&& from_arrays) {
+            FromArrays&& from_arrays, bool pointers = true) {
   const int64_t n = k.n, lnz = k.word(kwLnz), unz = k.word(kwUnz), onz = k.word(kwOnz);
   if (k.held()) {
     HeldFactors* set = held_find(k);
     if (set == nullptr) return false;
     f = from_held(held_view(*set, n, lnz, unz, onz));
-    return factor_pointers_valid(f, static_cast<int64_t>(set->idx.size()));
+    return !pointers || factor_pointers_valid(f, static_cast<int64_t>(set->idx.size()));
   }
   if (k.word(kwFactorEnd) > la) return false;
   f = from_arrays(n, ne, lnz, unz, onz);
-  return factor_pointers_valid(f, la);
+  return !pointers || factor_pointers_valid(f, la);
 }
 
 }  // namespace
@@ -176,7 +179,8 @@ bool locate_factors(const CKeepView& k, int64_t ne, int64_t la, Vec<const int64_
       k, ne, la, f, [](const FactorView& h) { return CFactorView(h); },
       [&](int64_t n, int64_t e, int64_t l, int64_t u, int64_t o) {
         return factor_view(n, e, l, u, o, irn, a);
-      });
+      },
+      false);
 }
 
 bool locate_pattern(const CKeepView& k, int64_t ne, int64_t la, Vec<const int64_t> irn,

@@ -190,6 +190,8 @@ bool factor_pointers_valid(const FactorPattern& f, int64_t la);
 // the triplets, within LA, or in the set the layer holds for this KEEP
 // array when KEEP is marked held (held_factors.h); the pointer arrays
 // checked against the space they lie in.  False when they are in neither.
+// The read-only form, the solve's, leaves the pointer arrays to lu_solve,
+// which checks each start as it uses it.
 bool locate_factors(const CKeepView& k, int64_t ne, int64_t la, Vec<int64_t> irn, Vec<double> a,
                     FactorView& f);
 bool locate_factors(const CKeepView& k, int64_t ne, int64_t la, Vec<const int64_t> irn,

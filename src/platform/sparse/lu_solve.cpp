@@ -39,41 +39,62 @@ bool lu_solve(const CKeepView& k, const CFactorView& f, bool trans, const double
   const int64_t n = k.n;
   Vec<const int64_t> rp = k.rowperm(), cp = k.colperm(), bs = k.blocks();
   const int64_t nb = k.nblocks();
+  // The pointer arrays: their ends here, each step as it is used.
+  if (f.lptr(1) != 1 || f.lptr(n + 1) != f.lnz + 1 || f.uptr(1) != 1 ||
+      f.uptr(n + 1) != f.unz + 1 || f.optr(1) != 1 || f.optr(n + 1) != f.onz + 1)
+    return false;
+  // The section as raw arrays (0-based: entry p of a 1-based view at p-1).
+  const int64_t* const lptr = f.lptr.ptr(1);
+  const int64_t* const uptr = f.uptr.ptr(1);
+  const int64_t* const optr = f.optr.ptr(1);
+  const int64_t* const lidx = f.lidx.ptr(1);
+  const int64_t* const uidx = f.uidx.ptr(1);
+  const int64_t* const oidx = f.oidx.ptr(1);
+  const double* const lval = f.lval.ptr(1);
+  const double* const uval = f.uval.ptr(1);
+  const double* const oval = f.oval.ptr(1);
+  const double* const diag = f.diag.ptr(1);
   if (!trans) {
     // c = P b, then blocks from last to first.
     permute(n, rp, b, c);
     for (int64_t s = nb; s >= 1; --s) {
       const int64_t lo = bs(s), hi = bs(s + 1) - 1;
       for (int64_t i = lo; i <= hi; ++i) {
+        const int64_t pb = lptr[i - 1], pe = lptr[i];
+        if (pe < pb) return false;
         if (rp(i) < 0) continue;
         double v = c[i - 1];
-        for (int64_t p = f.lptr(i); p < f.lptr(i + 1); ++p) {
-          int64_t kk = f.lidx(p);
+        for (int64_t p = pb; p < pe; ++p) {
+          int64_t kk = lidx[p - 1];
           if (!in_range(kk, n)) return false;
-          v -= f.lval(p) * c[kk - 1];
+          v -= lval[p - 1] * c[kk - 1];
         }
         c[i - 1] = v;
       }
       for (int64_t i = hi; i >= lo; --i) {
+        const int64_t pb = uptr[i - 1], pe = uptr[i];
+        if (pe < pb) return false;
         if (rp(i) < 0) {
           c[i - 1] = 0.0;
           continue;
         }
         double v = c[i - 1];
-        for (int64_t p = f.uptr(i); p < f.uptr(i + 1); ++p) {
-          int64_t j = f.uidx(p);
+        for (int64_t p = pb; p < pe; ++p) {
+          int64_t j = uidx[p - 1];
           if (!in_range(j, n)) return false;
-          v -= f.uval(p) * c[j - 1];
+          v -= uval[p - 1] * c[j - 1];
         }
-        c[i - 1] = v / f.diag(i);
+        c[i - 1] = v / diag[i - 1];
       }
       for (int64_t j = lo; j <= hi; ++j) {
+        const int64_t pb = optr[j - 1], pe = optr[j];
+        if (pe < pb) return false;
         double z = c[j - 1];
         if (z == 0.0) continue;
-        for (int64_t p = f.optr(j); p < f.optr(j + 1); ++p) {
-          int64_t i = f.oidx(p);
+        for (int64_t p = pb; p < pe; ++p) {
+          int64_t i = oidx[p - 1];
           if (!in_range(i, n)) return false;
-          c[i - 1] -= f.oval(p) * z;
+          c[i - 1] -= oval[p - 1] * z;
         }
       }
     }
@@ -85,38 +106,44 @@ bool lu_solve(const CKeepView& k, const CFactorView& f, bool trans, const double
   for (int64_t s = 1; s <= nb; ++s) {
     const int64_t lo = bs(s), hi = bs(s + 1) - 1;
     for (int64_t j = lo; j <= hi; ++j) {
+      const int64_t pb = optr[j - 1], pe = optr[j];
+      if (pe < pb) return false;
       double v = c[j - 1];
-      for (int64_t p = f.optr(j); p < f.optr(j + 1); ++p) {
-        int64_t i = f.oidx(p);
+      for (int64_t p = pb; p < pe; ++p) {
+        int64_t i = oidx[p - 1];
         if (!in_range(i, n)) return false;
-        v -= f.oval(p) * c[i - 1];
+        v -= oval[p - 1] * c[i - 1];
       }
       c[j - 1] = v;
     }
     for (int64_t kk = lo; kk <= hi; ++kk) {
+      const int64_t pb = uptr[kk - 1], pe = uptr[kk];
+      if (pe < pb) return false;
       if (cp(kk) < 0) {
         c[kk - 1] = 0.0;
         continue;
       }
-      double wk = c[kk - 1] / f.diag(kk);
+      double wk = c[kk - 1] / diag[kk - 1];
       c[kk - 1] = wk;
-      for (int64_t p = f.uptr(kk); p < f.uptr(kk + 1); ++p) {
-        int64_t j = f.uidx(p);
+      for (int64_t p = pb; p < pe; ++p) {
+        int64_t j = uidx[p - 1];
         if (!in_range(j, n)) return false;
-        c[j - 1] -= f.uval(p) * wk;
+        c[j - 1] -= uval[p - 1] * wk;
       }
     }
     for (int64_t i = hi; i >= lo; --i) {
+      const int64_t pb = lptr[i - 1], pe = lptr[i];
+      if (pe < pb) return false;
       if (rp(i) < 0) {
         c[i - 1] = 0.0;
         continue;
       }
       double vi = c[i - 1];
       if (vi == 0.0) continue;
-      for (int64_t p = f.lptr(i); p < f.lptr(i + 1); ++p) {
-        int64_t kk = f.lidx(p);
+      for (int64_t p = pb; p < pe; ++p) {
+        int64_t kk = lidx[p - 1];
         if (!in_range(kk, n)) return false;
-        c[kk - 1] -= f.lval(p) * vi;
+        c[kk - 1] -= lval[p - 1] * vi;
       }
     }
   }
