@@ -20,15 +20,50 @@ namespace qor::sparse {
 
 namespace {
 
+// Hashing a pattern to know it closed pays when a replay's updates outnumber
+// its words by this much; below, every update is checked.
+constexpr double kClosedWorth = 8.0;
+
+// The words of f's L and U pattern: the starts of L, U and the
+// off-diagonal blocks and the indices of L and U, which lie together.
+int64_t pattern_words(const FactorPattern& f) { return 3 * (f.n + 1) + f.lnz + f.unz; }
+uint64_t pattern_of(const FactorPattern& f) {
+  return lanes_hash(Vec<const int64_t>(f.lptr.ptr(1)), 1, pattern_words(f), 0xC105EDULL);
+}
+
+// Whether f's pattern is the one last found closed (hash: its hash, 0 when
+// not computed).
+bool known_closed(const FactorPattern& f, const FastScratch& fs, uint64_t& hash) {
+  const int64_t words = pattern_words(f);
+  if (fs.closed_words != words || fs.closed_ops < kClosedWorth * static_cast<double>(words))
+    return false;
+  hash = pattern_of(f);
+  return hash == fs.closed_hash;
+}
+
+// After a replay that checked every update and found none outside: its
+// pattern is closed, remembered when that pays.
+void remember_closed(const FactorPattern& f, FastScratch& fs, double ops, uint64_t hash) {
+  const int64_t words = pattern_words(f);
+  if (ops < kClosedWorth * static_cast<double>(words)) return;
+  fs.closed_hash = hash != 0 ? hash : pattern_of(f);
+  fs.closed_words = words;
+  fs.closed_ops = ops;
+}
+
 // Replays the stored rows.  With `preloaded` the input values already sit
 // in the factor value slots of A (fill places zero); otherwise add_row(i,
 // row) adds row i's input entries to the row's values, false when one lies
 // outside its marked pattern.  ztol: zero tolerance of each column position.
+// Without dropping, a pattern that a replay with every update checked has
+// found closed (its hash in the scratch) takes its updates unchecked.
 template <class AddRow>
 bool replay(const CKeepView& k, const Controls& c, const FactorView& f, const double* ztol,
             bool preloaded, AddRow&& add_row, double& ops) {
   const int64_t n = k.n;
   FastScratch& fs = sparse_state().fast;
+  uint64_t hash = 0;
+  const bool closed = c.drop <= 0 && known_closed(f, fs, hash);
   fs.row.assign(n, RowSlot{});
   RowSlot* const row = fs.row.data();
   Vec<const int64_t> b = k.blocks();
@@ -83,13 +118,17 @@ bool replay(const CKeepView& k, const Controls& c, const FactorView& f, const do
         const int64_t* ux = f.uidx.ptr(ub);
         const double* uvp = f.uval.ptr(ub);
         const int64_t len = ue - ub;
-        int64_t outside = 0;
-        for (int64_t q = 0; q < len; ++q) {
-          const int64_t j = ux[q] - 1;
-          outside += row[j].mark != i;
-          row[j].w -= l * uvp[q];
+        if (closed) {
+          for (int64_t q = 0; q < len; ++q) row[ux[q] - 1].w -= l * uvp[q];
+        } else {
+          int64_t outside = 0;
+          for (int64_t q = 0; q < len; ++q) {
+            const int64_t j = ux[q] - 1;
+            outside += row[j].mark != i;
+            row[j].w -= l * uvp[q];
+          }
+          if (outside != 0) return false;
         }
-        if (outside != 0) return false;
       }
       ops += 1.0 + 2.0 * static_cast<double>(ue - ub);
     }
@@ -98,6 +137,7 @@ bool replay(const CKeepView& k, const Controls& c, const FactorView& f, const do
     f.diag(i + 1) = piv;
     for (int64_t p = f.uptr(i + 1); p < f.uptr(i + 2); ++p) f.uval(p) = row[f.uidx(p) - 1].w;
   }
+  if (c.drop <= 0 && !closed) remember_closed(f, fs, ops, hash);
   return true;
 }
 

@@ -45,10 +45,16 @@ struct RowSlot {
   double w = 0.0;
   int64_t mark = -1;
 };
+// Also the hash of the last factor pattern (L's and U's starts and
+// indices) that a replay with every update checked found closed under the
+// updates, with its length in words and that replay's updates.
 struct FastScratch {
   std::vector<RowSlot> row;
   std::vector<double> ztol;
   std::vector<int64_t> qinv;
+  uint64_t closed_hash = 0;
+  int64_t closed_words = 0;
+  double closed_ops = 0;
 };
 
 // The factor section of IRN and A (from the row starts of L, from the
