@@ -71,11 +71,18 @@ bool make_frame(const CKeepView& k, Frame& f);
 // The matrix arranged by the block structure of KEEP, in the positions
 // KEEP holds on entry (0-based): entries inside the diagonal blocks by row
 // position, and the column scale that sets each column's zero tolerance.
+struct ColumnAt {  // a column's place and largest magnitude, for the arrangement
+  int64_t pos, blk;
+  double cmax;
+};
 struct Arranged {
   std::vector<int64_t> rptr;  // in-block entries of row position i: rptr[i]..rptr[i+1]
-  std::unique_ptr<int64_t[]> rcol;
-  std::unique_ptr<double[]> rval;
+  std::vector<int64_t> rcol;
+  std::vector<double> rval;
   std::vector<double> ztol;   // zero tolerance of the column at each position
+  // The arrangement's own work: the positions of each triplet, the columns.
+  std::vector<int64_t> at;
+  std::vector<ColumnAt> colat;
 };
 // The values of the entries above the diagonal blocks written in place by
 // arrange (the fast path): column starts (1-based, n+1) and values of the
@@ -144,7 +151,18 @@ inline std::vector<int64_t> min_degree_order(int64_t n, const std::vector<int64_
 // passes the threshold test.  Columns without an acceptable pivot are
 // deficient.  False (and nothing appended) when the block is structurally
 // singular or of order 2^31 or more.
-bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c, PivotSeq& out);
+// The engine's work arrays, kept between blocks (and, in the normal
+// factorisation's scratch, between calls): the block by rows and in step
+// order, the matching and order, the elimination's L rows, U entries and
+// marks (lu_ordered.cpp says what each holds).
+struct OrderedWork {
+  std::vector<int64_t> rptr, rcol, mr, node, cptr, rold, order, crow, wk;
+  std::vector<int64_t> lbeg, lpend, ut, ubeg, steprow, stepcol, defcols, rmark, cand;
+  std::vector<double> cval, uv, pivval, x;
+  std::vector<int32_t> li32, pinv;
+};
+bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c, PivotSeq& out,
+                    OrderedWork& work);
 
 // The factors as the normal factorisation computes them: the final
 // permutations and the sizes of L and U, with the pivot sequence they are
@@ -163,7 +181,8 @@ struct LuFactors {
 
 // Normal factorisation: Markowitz pivoting with threshold u inside each
 // block of KEEP, the dense switch, and the rank-revealing completion.
-void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuFactors& f);
+void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuFactors& f,
+                   OrderedWork& work);
 // Writes the diagonal, L and U of f (f.lnz and f.unz entries) by rows in
 // position order into the factor section v.
 void store_factors(const LuFactors& f, const FactorView& v);

@@ -59,17 +59,15 @@ bool arrange(const Triplets& t, const Frame& fr, const Controls& c, Arranged& ou
   const int64_t n = t.n, ne = t.ne;
   const Place* const rowat = fr.row.data();
   // Each column's place with its largest magnitude beside it.
-  struct ColumnAt {
-    int64_t pos, blk;
-    double cmax;
-  };
-  std::vector<ColumnAt> colat(n);
+  std::vector<ColumnAt>& colat = out.colat;
+  colat.resize(n);
   for (int64_t j = 0; j < n; ++j) colat[j] = ColumnAt{fr.col[j].pos, fr.col[j].blk, 0.0};
   out.rptr.assign(n + 1, 0);
   if (gather) gather->ptr.assign(n + 1, 0);
   // The positions of each triplet, found once: its column position, or
   // -1 - that position above the blocks, beside its row position.
-  const auto at = uninit_array<int64_t>(2 * ne);
+  std::vector<int64_t>& at = out.at;
+  at.resize(2 * ne);
   for (int64_t e = 1; e <= ne; ++e) {
     int64_t i = t.row(e), j = t.col(e);
     if (i < 1 || i > n || j < 1 || j > n) return false;
@@ -89,8 +87,8 @@ bool arrange(const Triplets& t, const Frame& fr, const Controls& c, Arranged& ou
     }
   }
   for (int64_t p = 0; p < n; ++p) out.rptr[p + 1] += out.rptr[p];
-  out.rcol = uninit_array<int64_t>(out.rptr[n]);  // every place is filled below
-  out.rval = uninit_array<double>(out.rptr[n]);
+  out.rcol.resize(out.rptr[n]);  // every place is filled below
+  out.rval.resize(out.rptr[n]);
   std::vector<int64_t> next(out.rptr.begin(), out.rptr.end() - 1), onext;
   if (off) onext.assign(off->optr.ptr(1), off->optr.ptr(n + 1));
   if (gather) {
@@ -634,11 +632,21 @@ void Markowitz::block(int64_t b0, int64_t b1) {
 
 }  // namespace
 
-void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuFactors& f) {
+void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuFactors& f,
+                   OrderedWork& work) {
   const int64_t n = k.n;
   Vec<const int64_t> erp = k.rowperm(), ecp = k.colperm(), b = k.blocks();
-  PivotSeq& seq = f.seq;
-  seq = PivotSeq{};
+  PivotSeq& seq = f.seq;  // emptied, its room kept
+  seq.pivots.clear();
+  seq.ulab.clear();
+  seq.llab.clear();
+  seq.uval.clear();
+  seq.lval.clear();
+  seq.defrows.clear();
+  seq.defcols.clear();
+  seq.drops = 0;
+  seq.ops = 0;
+  seq.dense_order = 0;
   std::unique_ptr<Markowitz> mk;  // made for the first block that needs it
   int64_t small_max = 0;          // the largest block below the ordered engine's
   for (int64_t s = 1; s <= k.nblocks(); ++s)
@@ -675,7 +683,7 @@ void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuF
         seq.defrows.push_back(b0);
         seq.defcols.push_back(b0);
       }
-    } else if (b1 - b0 < kOrderedMin || !factor_ordered(m, b0, b1, c, seq)) {
+    } else if (b1 - b0 < kOrderedMin || !factor_ordered(m, b0, b1, c, seq, work)) {
       if (!mk || mk->order() < b1 - b0)
         mk = std::make_unique<Markowitz>(m, c, std::max(b1 - b0, small_max), seq);
       mk->block(b0, b1);

@@ -35,8 +35,19 @@ constexpr int64_t kNone = -1;
 // elimination.
 class OrderedBlock {
  public:
-  OrderedBlock(const Arranged& m, int64_t b0, int64_t b1, const Controls& c, PivotSeq& out)
-      : m_(m), c_(c), out_(out), b0_(b0), nb_(b1 - b0), dropping_(c.drop > 0) {}
+  OrderedBlock(const Arranged& m, int64_t b0, int64_t b1, const Controls& c, PivotSeq& out,
+               OrderedWork& w)
+      : m_(m), c_(c), out_(out), b0_(b0), nb_(b1 - b0), dropping_(c.drop > 0), rptr_(w.rptr),
+        rcol_(w.rcol), mr_(w.mr), node_(w.node), cptr_(w.cptr), rold_(w.rold), order_(w.order),
+        crow_(w.crow), cval_(w.cval), li32_(w.li32), lbeg_(w.lbeg), lpend_(w.lpend), ut_(w.ut),
+        ubeg_(w.ubeg), uv_(w.uv), pinv_(w.pinv), steprow_(w.steprow), stepcol_(w.stepcol),
+        defcols_(w.defcols), pivval_(w.pivval), x_(w.x), rmark_(w.rmark), cand_(w.cand),
+        wk_(w.wk) {
+    for (std::vector<int64_t>* v : {&steprow_, &stepcol_, &defcols_, &lpend_, &ut_}) v->clear();
+    li32_.clear();
+    uv_.clear();
+    pivval_.clear();
+  }
 
   // The block by rows, without the dropped entries (the pattern the
   // transversal, the order and the memo work on).
@@ -46,8 +57,8 @@ class OrderedBlock {
   bool match_diagonal();
   // The zero-free diagonal given: column j matched to row match[j].
   void take_matching(const int64_t* match);
-  BlockPattern pattern() const { return BlockPattern{nb_, rptr_.data(), rcol_.get()}; }
-  const int64_t* matching() const { return mr_.get(); }
+  BlockPattern pattern() const { return BlockPattern{nb_, rptr_.data(), rcol_.data()}; }
+  const int64_t* matching() const { return mr_.data(); }
   // The column sequence: minimum degree order of the block's pattern made
   // symmetric through the matching.
   std::vector<int64_t> column_order();
@@ -74,18 +85,21 @@ class OrderedBlock {
   int64_t drops_ = 0;
   double ops_ = 0;
 
-  // The block by rows (1-based local columns), for the pattern work.
-  std::vector<int64_t> rptr_;
-  std::unique_ptr<int64_t[]> rcol_;
+  // The work arrays (OrderedWork), each emptied for the block where it
+  // grows by appending.  The block by rows (1-based local columns), for the
+  // pattern work; the row matched to column j and the column matched to
+  // row r.
+  std::vector<int64_t>& rptr_;
+  std::vector<int64_t>& rcol_;
   int64_t nz_ = 0;
-  std::unique_ptr<int64_t[]> mr_, node_;  // row matched to column j; column matched to row r
+  std::vector<int64_t>&mr_, &node_;
 
   // The block in step order by columns: column k holds (row step, value)
   // in increasing row steps; rold_[s] is the local row of row step s and
   // order_ the local column of each step.
-  std::vector<int64_t> cptr_, rold_, order_;
-  std::unique_ptr<int64_t[]> crow_;
-  std::unique_ptr<double[]> cval_;
+  std::vector<int64_t>&cptr_, &rold_, &order_;
+  std::vector<int64_t>& crow_;
+  std::vector<double>& cval_;
 
   // The elimination, all by row steps (in 32 bits: the block's order is
   // below 2^31).  L by columns of pivot steps, the values in the output's L
@@ -94,14 +108,14 @@ class OrderedBlock {
   // lpend_[t] (pruning); U by columns: the pivot steps ut_ and values uv_ of
   // column k from ubeg_[k].
   int64_t l0_ = 0;
-  std::vector<int32_t> li32_;
-  std::vector<int64_t> lbeg_, lpend_, ut_, ubeg_;
-  std::vector<double> uv_;
-  std::vector<int32_t> pinv_;  // the pivot step of each row step, kNone before
-  std::vector<int64_t> steprow_, stepcol_, defcols_;
-  std::vector<double> pivval_, x_;
-  std::vector<int64_t> rmark_, cand_;
-  std::unique_ptr<int64_t[]> wk_;  // transversal's work, then the search's: 4*nb
+  std::vector<int32_t>& li32_;
+  std::vector<int64_t>&lbeg_, &lpend_, &ut_, &ubeg_;
+  std::vector<double>& uv_;
+  std::vector<int32_t>& pinv_;  // the pivot step of each row step, kNone before
+  std::vector<int64_t>&steprow_, &stepcol_, &defcols_;
+  std::vector<double>&pivval_, &x_;
+  std::vector<int64_t>&rmark_, &cand_;
+  std::vector<int64_t>& wk_;  // transversal's work, then the search's: 4*nb
 };
 
 void OrderedBlock::split_by_rows() {
@@ -117,7 +131,7 @@ void OrderedBlock::split_by_rows() {
     rptr_[i - b0 + 1] = rptr_[i - b0] + cnt;
   }
   nz_ = rptr_[nb];
-  rcol_ = uninit_array<int64_t>(nz_);  // filled below
+  rcol_.resize(nz_);  // filled below
   int64_t at = 0;
   for (int64_t i = b0; i < b0 + nb; ++i)
     for (int64_t e = m_.rptr[i]; e < m_.rptr[i + 1]; ++e)
@@ -128,16 +142,16 @@ bool OrderedBlock::match_diagonal() {
   const int64_t nb = nb_;
   const auto colrow = uninit_array<int64_t>(nb), ip = uninit_array<int64_t>(nb),
              lenr = uninit_array<int64_t>(nb);
-  wk_ = uninit_array<int64_t>(4 * nb);
+  wk_.resize(4 * nb);
   for (int64_t r = 0; r < nb; ++r) {
     ip[r] = rptr_[r] + 1;
     lenr[r] = rptr_[r + 1] - rptr_[r];
   }
   int64_t matched = max_transversal(
-      nb, Vec<const int64_t>(rcol_.get()), nz_, Vec<const int64_t>(ip.get()),
-      Vec<const int64_t>(lenr.get()), Vec<int64_t>(colrow.get()), Vec<int64_t>(wk_.get()),
-      Vec<int64_t>(wk_.get() + nb), Vec<int64_t>(wk_.get() + 2 * nb),
-      Vec<int64_t>(wk_.get() + 3 * nb));
+      nb, Vec<const int64_t>(rcol_.data()), nz_, Vec<const int64_t>(ip.get()),
+      Vec<const int64_t>(lenr.get()), Vec<int64_t>(colrow.get()), Vec<int64_t>(wk_.data()),
+      Vec<int64_t>(wk_.data() + nb), Vec<int64_t>(wk_.data() + 2 * nb),
+      Vec<int64_t>(wk_.data() + 3 * nb));
   if (matched < nb) return false;
   for (int64_t j = 0; j < nb; ++j) --colrow[j];
   take_matching(colrow.get());
@@ -146,8 +160,8 @@ bool OrderedBlock::match_diagonal() {
 
 void OrderedBlock::take_matching(const int64_t* match) {
   const int64_t nb = nb_;
-  mr_ = uninit_array<int64_t>(nb);
-  node_ = uninit_array<int64_t>(nb);  // every row has a matched column
+  mr_.resize(nb);
+  node_.resize(nb);  // every row has a matched column
   for (int64_t j = 0; j < nb; ++j) {
     mr_[j] = match[j];
     node_[mr_[j]] = j;
@@ -180,7 +194,7 @@ std::vector<int64_t> OrderedBlock::column_order() {
       gadj[nxt[j]++] = a;
     }
   }
-  int64_t* const seen = wk_.get();  // the transversal is done with it
+  int64_t* const seen = wk_.data();  // the transversal is done with it
   std::fill(seen, seen + nb, kNone);
   int64_t at = 0;
   for (int64_t j = 0; j < nb; ++j) {
@@ -210,8 +224,8 @@ void OrderedBlock::permute(const std::vector<int64_t>& order) {
   for (int64_t r = 0; r < nb; ++r)
     for (int64_t p = rptr_[r]; p < rptr_[r + 1]; ++p) ++cptr_[step[rcol_[p] - 1] + 1];
   for (int64_t k = 0; k < nb; ++k) cptr_[k + 1] += cptr_[k];
-  crow_ = uninit_array<int64_t>(nz_);  // filled below
-  cval_ = uninit_array<double>(nz_);
+  crow_.resize(nz_);  // filled below
+  cval_.resize(nz_);
   std::vector<int64_t> nxt(cptr_.begin(), cptr_.end() - 1);
   for (int64_t s = 0; s < nb; ++s) {
     const int64_t i = b0 + rold_[s];
@@ -230,7 +244,7 @@ void OrderedBlock::permute(const std::vector<int64_t>& order) {
 // candidates.  Returns the number of steps reached.
 int64_t OrderedBlock::reach(int64_t k) {
   const int64_t nb = nb_;
-  int64_t* const vis = wk_.get();
+  int64_t* const vis = wk_.data();
   int64_t* const stack = vis + nb;
   int64_t* const spos = vis + 2 * nb;
   int64_t* const topo = vis + 3 * nb;
@@ -291,7 +305,7 @@ int64_t OrderedBlock::reach(int64_t k) {
 
 // The numerical solve with the reached columns of L, in topological order.
 void OrderedBlock::solve_reached(int64_t ntopo) {
-  const int64_t* const topo = wk_.get() + 3 * nb_;
+  const int64_t* const topo = wk_.data() + 3 * nb_;
   const int32_t* const li = li32_.data() - l0_;
   const double* const lx = out_.lval.data();
   const int64_t* const lbeg = lbeg_.data();
@@ -336,7 +350,7 @@ int64_t OrderedBlock::choose_pivot(int64_t k) {
 // The next pivot (pr, k): its L column from the candidates, its U column
 // from the reached steps; x_ is left zero.
 void OrderedBlock::store_step(int64_t k, int64_t pr, int64_t ntopo) {
-  const int64_t* const topo = wk_.get() + 3 * nb_;
+  const int64_t* const topo = wk_.data() + 3 * nb_;
   double* const x = x_.data();
   const double piv = x[pr];
   const int64_t t = static_cast<int64_t>(steprow_.size());
@@ -379,7 +393,7 @@ void OrderedBlock::store_step(int64_t k, int64_t pr, int64_t ntopo) {
 // depth-first search needs only its pivoted rows (moved to the front).  Not
 // with dropping, which breaks that inclusion.
 void OrderedBlock::prune(int64_t pr, int64_t ntopo) {
-  const int64_t* const topo = wk_.get() + 3 * nb_;
+  const int64_t* const topo = wk_.data() + 3 * nb_;
   int32_t* const li = li32_.data() - l0_;
   double* const lx = out_.lval.data();
   const int32_t* const pinv = pinv_.data();
@@ -411,12 +425,12 @@ void OrderedBlock::eliminate(const std::vector<int64_t>& order) {
   pinv_.assign(nb, kNone);
   x_.assign(nb, 0.0);
   rmark_.assign(nb, kNone);
-  if (!wk_) wk_ = uninit_array<int64_t>(4 * nb);
-  std::fill(wk_.get(), wk_.get() + nb, kNone);  // the search's visit marks
+  wk_.resize(4 * nb);
+  std::fill(wk_.data(), wk_.data() + nb, kNone);  // the search's visit marks
   l0_ = static_cast<int64_t>(out_.llab.size());
   lbeg_.assign(1, l0_);
   ubeg_.assign(1, 0);
-  const size_t want = static_cast<size_t>(2 * nz_);
+  const size_t want = static_cast<size_t>(nz_);  // L and U grow from there
   // The L record is shared by all blocks: it grows geometrically.
   std::vector<double>& lx = out_.lval;
   li32_.reserve(want);
@@ -436,7 +450,7 @@ void OrderedBlock::eliminate(const std::vector<int64_t>& order) {
     const int64_t pr = choose_pivot(k);
     if (pr == kNone) {
       defcols_.push_back(order_[k] + b0_);
-      const int64_t* const topo = wk_.get() + 3 * nb;
+      const int64_t* const topo = wk_.data() + 3 * nb;
       for (int64_t s = 0; s < ntopo; ++s) x_[steprow_[topo[s]]] = 0.0;
       for (int64_t r : cand_) x_[r] = 0.0;
       ubeg_.push_back(static_cast<int64_t>(ut_.size()));
@@ -469,8 +483,8 @@ void OrderedBlock::append() {
       }
     }
   }
-  std::vector<int64_t>().swap(ut_);
-  std::vector<double>().swap(uv_);
+  ut_.clear();
+  uv_.clear();
   std::vector<int64_t>& li = out_.llab;
   li.resize(out_.lval.size());
   for (size_t q = static_cast<size_t>(l0_); q < li.size(); ++q) li[q] = rold_[li32_[q - l0_]] + b0;
@@ -489,9 +503,10 @@ void OrderedBlock::append() {
 
 }  // namespace
 
-bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c, PivotSeq& out) {
+bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c, PivotSeq& out,
+                    OrderedWork& work) {
   if (b1 - b0 > INT32_MAX) return false;  // the engine keeps its rows in 32 bits
-  OrderedBlock blk(m, b0, b1, c, out);
+  OrderedBlock blk(m, b0, b1, c, out, work);
   blk.split_by_rows();
   const BlockPattern pat = blk.pattern();
   const uint64_t hash = pat.hash();

@@ -50,8 +50,8 @@ bool over_threshold(int64_t space) {
 
 // A copy of KEEP's analysis in `store` with the rows and the columns of
 // each block in increasing order and no deficiency marks, and its frame.
-// store holds keep_length(n) words; only the header, the permutations and
-// the block starts are written (the rest is never read).  Each block's
+// store holds the header, the permutations and the block starts (kHeader +
+// 2n + blocks + 1 words), all it writes.  Each block's
 // indices are collected by one pass over the indices in increasing order.
 KeepView canonical_copy(const CKeepView& k, int64_t* store, Frame& fr) {
   const int64_t n = k.n, nb = k.nblocks();
@@ -126,27 +126,79 @@ bool replay_stored(const Triplets& t, const KeepView& k, const Controls& c, int6
 // of the analysis with the final permutations, the pivot sequence, and
 // the off-diagonal blocks.
 struct NewFactors {
-  std::unique_ptr<int64_t[]> canon;
+  std::vector<int64_t> canon;
   KeepView kc;
   LuFactors lf;
   OffEntries off;
   int64_t onz() const { return static_cast<int64_t>(off.row.size()); }
 };
 
+}  // namespace
+
+namespace qor::sparse {
+
+// The normal factorisation's work arrays, kept in the layer's state between
+// calls (sparse_state.h) so that a factorisation of the same order finds
+// its memory in place, but only while they hold at most kScratchKeep bytes.
+struct NormalScratch {
+  Frame frame;
+  Arranged arranged;
+  NewFactors nf;
+  OrderedWork ordered;
+};
+void NormalScratchFree::operator()(NormalScratch* s) const noexcept { delete s; }
+
+}  // namespace qor::sparse
+
+namespace {
+
+constexpr size_t kScratchKeep = size_t{512} << 20;
+
+NormalScratch& normal_scratch() {
+  std::unique_ptr<NormalScratch, NormalScratchFree>& s = sparse_state().normal.p;
+  if (!s) s.reset(new NormalScratch);
+  return *s;
+}
+
+template <class... V>
+size_t bytes_of(const V&... v) {
+  return (... + (v.capacity() * sizeof(typename V::value_type)));
+}
+
+// Gives the scratch back when it holds more than kScratchKeep bytes.
+void trim_normal_scratch() noexcept {
+  std::unique_ptr<NormalScratch, NormalScratchFree>& s = sparse_state().normal.p;
+  if (!s) return;
+  const Arranged& m = s->arranged;
+  const LuFactors& f = s->nf.lf;
+  const OrderedWork& w = s->ordered;
+  const size_t held =
+      bytes_of(s->frame.row, s->frame.col, s->frame.blk, m.rptr, m.rcol, m.rval, m.ztol, m.at,
+               m.colat, s->nf.canon, f.rowperm, f.colperm, f.rfinal, f.cfinal, f.pivpos, f.clabel,
+               f.seq.pivots, f.seq.ulab, f.seq.llab, f.seq.uval, f.seq.lval, f.seq.defrows,
+               f.seq.defcols, s->nf.off.ptr, s->nf.off.row, s->nf.off.val) +
+      bytes_of(w.rptr, w.rcol, w.mr, w.node, w.cptr, w.rold, w.order, w.crow, w.wk, w.lbeg,
+               w.lpend, w.ut, w.ubeg, w.steprow, w.stepcol, w.defcols, w.rmark, w.cand, w.cval,
+               w.uv, w.pivval, w.x, w.li32, w.pinv);
+  if (held > kScratchKeep) s.reset();
+}
+
 // The normal path: each block's rows and columns are taken in increasing
 // order, so the result depends on the analysis and the values only, and a
 // rerun after -3 or -33 repeats it exactly.  False when the triplets do
 // not fit the analysis.
-bool factor_anew(const Triplets& t, const CKeepView& k, const Controls& c, NewFactors& nf,
+bool factor_anew(const Triplets& t, const CKeepView& k, const Controls& c, NormalScratch& s,
                  Outcome& r) {
   const int64_t n = k.n;
-  nf.canon = uninit_array<int64_t>(keep_length(n));
-  Frame fr;
-  nf.kc = canonical_copy(k, nf.canon.get(), fr);
-  Arranged m;
+  NewFactors& nf = s.nf;
+  // The canonical copy needs the header, the permutations and the block starts.
+  nf.canon.resize(static_cast<size_t>(kHeader + 2 * n + k.nblocks() + 1));
+  Frame& fr = s.frame;
+  nf.kc = canonical_copy(k, nf.canon.data(), fr);
+  Arranged& m = s.arranged;
   if (!arrange(t, fr, c, m, nullptr, &nf.off)) return false;
   LuFactors& lf = nf.lf;
-  factor_normal(m, nf.kc, c, lf);
+  factor_normal(m, nf.kc, c, lf, s.ordered);
   Vec<int64_t> rp = nf.kc.rowperm(), cp = nf.kc.colperm();
   for (int64_t p = 1; p <= n; ++p) {
     rp(p) = lf.rowperm[p - 1];
@@ -216,8 +268,12 @@ void factorise(const KeepView& k, int64_t ne, int64_t la, int64_t* JOB, Vec<int6
     }
   } else {
     r = Outcome{};
-    NewFactors nf;
-    if (!factor_anew(t, k, c, nf, r)) {
+    NormalScratch& scratch = normal_scratch();
+    struct Trim {  // on every way out
+      ~Trim() { trim_normal_scratch(); }
+    } trim;
+    NewFactors& nf = scratch.nf;
+    if (!factor_anew(t, k, c, scratch, r)) {
       info(1) = kBadKeep;
       return;
     }
@@ -278,6 +334,7 @@ extern "C" QOR_API void MA48BDI(const int64_t* M, const int64_t* N, const int64_
       },
       [&] {
         info(1) = kOutOfMemory;
+        sparse_state().normal.p.reset();  // memory is short: the work arrays go back
         if (analysed) drop_factors(k);
       });
 }

@@ -5,11 +5,13 @@
 // factorisation, grown to the largest order met.  The exception is the
 // factor storage the layer holds for a KEEP whose caller's LA was too
 // short (held_factors.h): those factors live here instead of in IRN and A.
-// The platform's reset gives all of it back.
+// And the normal factorisation's work arrays, while they hold at most 512
+// MiB.  The platform's reset gives all of it back.
 #ifndef QOR_PLATFORM_SPARSE_SPARSE_STATE_H
 #define QOR_PLATFORM_SPARSE_SPARSE_STATE_H
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace qor::sparse {
@@ -75,11 +77,32 @@ struct HeldStore {
   int64_t limit = 0;
 };
 
+// The normal factorisation's work arrays (ma48bdi.cpp), kept while they are
+// small enough.
+struct NormalScratch;
+struct NormalScratchFree {
+  void operator()(NormalScratch* s) const noexcept;
+};
+// Its holder: a copy of the state holds none (it only saves time).
+struct NormalScratchHolder {
+  std::unique_ptr<NormalScratch, NormalScratchFree> p;
+  NormalScratchHolder() = default;
+  NormalScratchHolder(const NormalScratchHolder&) noexcept {}
+  NormalScratchHolder& operator=(const NormalScratchHolder&) noexcept {
+    p.reset();
+    return *this;
+  }
+  NormalScratchHolder(NormalScratchHolder&&) noexcept = default;
+  NormalScratchHolder& operator=(NormalScratchHolder&&) noexcept = default;
+  ~NormalScratchHolder() = default;
+};
+
 struct SparseState {
   KeepMemo memo;
   OrderMemo orders;
   FastScratch fast;
   HeldStore held;
+  NormalScratchHolder normal;
 };
 
 // The sparse LU's part of the platform state.
