@@ -1,5 +1,5 @@
 // Sparse LU benchmark: the library's MA48ADI/BDI/CDI against KLU on
-// generated plant-like matrices of 10^3 to 2*10^5 rows.  For each matrix:
+// generated plant-like matrices of 10^3 to 10^6 rows (the grid to 2*10^5).  For each matrix:
 // analyse+factorise, fast refactorisation with new values in the same
 // pattern, one plain and one transposed solve, the normal factorisation
 // with the analysis kept (new values, pivots chosen again), and the fill (entries of L
@@ -424,14 +424,16 @@ int main(int argc, char** argv) {
   list.push_back(tray_column(1250, 8));
   list.push_back(tray_column(12500, 8));
   list.push_back(tray_column(25000, 8));
+  list.push_back(tray_column(125000, 8));
   list.push_back(flowsheet(100, 10, 5));
   list.push_back(flowsheet(1000, 10, 5));
   list.push_back(flowsheet(10000, 10, 5));
   list.push_back(flowsheet(20000, 10, 5));
+  list.push_back(flowsheet(100000, 10, 5));
   list.push_back(grid(32));
   list.push_back(grid(100));
   list.push_back(grid(316));
-  list.push_back(grid(448));
+  list.push_back(grid(448));  // 10^6 unknowns take each code half a minute per factorisation
   // The random family: with two entries per row off the diagonal the fill
   // of both codes grows like n^2 (a random graph has no small separators),
   // so that density stops at 10^4 rows; the larger sizes have one.
@@ -439,6 +441,7 @@ int main(int argc, char** argv) {
   list.push_back(random_sparse(10000, 2.0));
   list.push_back(random_sparse(100000, 1.0));
   list.push_back(random_sparse(200000, 1.0));
+  list.push_back(random_sparse(1000000, 1.0));
   for (const auto& m : list)
     for (int ph = 0; ph < kPhases; ++ph) {
       benchmark::RegisterBenchmark((m.name + "/" + kPhase[ph] + "/ours").c_str(), bench_ours, &m, ph)
