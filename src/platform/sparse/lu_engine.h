@@ -80,9 +80,14 @@ struct Arranged {
   std::vector<int64_t> rcol;
   std::vector<double> rval;
   std::vector<double> ztol;   // zero tolerance of the column at each position
-  // The arrangement's own work: the positions of each triplet, the columns.
+  // The arrangement's own work: the positions of each triplet, then where
+  // its value went, and the columns.
   std::vector<int64_t> at;
   std::vector<ColumnAt> colat;
+  // For arrange_normal: what the arrangement was made for, and whether it
+  // can be taken again.
+  std::vector<int64_t> key;
+  bool reusable = false;
 };
 // The values of the entries above the diagonal blocks written in place by
 // arrange (the fast path): column starts (1-based, n+1) and values of the
@@ -106,6 +111,13 @@ struct OffEntries {
 // blocks do not fit the stored column starts.
 bool arrange(const Triplets& t, const Frame& fr, const Controls& c, Arranged& out,
              const OffValues* off = nullptr, OffEntries* gather = nullptr);
+// The normal path's arrangement in the canonical analysis kc (frame fr),
+// gathering the entries above the blocks: when `out` and `gather` were
+// made by the last call for the same triplet pattern (IRN(1..2NE), word
+// for word) and the same positions and blocks, only the values are put in
+// their places again, which gives the same arrangement.  False as arrange.
+bool arrange_normal(const Triplets& t, const CKeepView& kc, const Frame& fr, const Controls& c,
+                    Arranged& out, OffEntries& gather);
 
 // One pivot of the normal factorisation, in labels (entry positions of
 // KEEP on entry), with its first entries in the U and L records.
@@ -155,11 +167,15 @@ inline std::vector<int64_t> min_degree_order(int64_t n, const std::vector<int64_
 // factorisation's scratch, between calls): the block by rows and in step
 // order, the matching and order, the elimination's L rows, U entries and
 // marks (lu_ordered.cpp says what each holds).
+struct RowMark {  // a row step's pivot step (-1 before) beside its candidate mark
+  int32_t pinv, mark;
+};
 struct OrderedWork {
   std::vector<int64_t> rptr, rcol, mr, node, cptr, rold, order, crow, wk;
-  std::vector<int64_t> lbeg, lpend, ut, ubeg, steprow, stepcol, defcols, rmark, cand;
+  std::vector<int64_t> lbeg, lpend, ut, ubeg, steprow, stepcol, defcols, cand;
   std::vector<double> cval, uv, pivval, x;
-  std::vector<int32_t> li32, pinv;
+  std::vector<int32_t> li32;
+  std::vector<RowMark> rows;
 };
 bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c, PivotSeq& out,
                     OrderedWork& work);

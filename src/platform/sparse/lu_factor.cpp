@@ -78,13 +78,11 @@ bool arrange(const Triplets& t, const Frame& fr, const Controls& c, Arranged& ou
     double av = std::fabs(t.val(e));
     if (av > cq.cmax) cq.cmax = av;
     at[2 * e - 2] = p;
-    if (pr.blk == cq.blk) {
+    at[2 * e - 1] = q;
+    if (pr.blk == cq.blk)
       ++out.rptr[p + 1];
-      at[2 * e - 1] = q;
-    } else {
-      if (gather) ++gather->ptr[q + 1];
-      at[2 * e - 1] = -1 - q;
-    }
+    else if (gather)
+      ++gather->ptr[q + 1];
   }
   for (int64_t p = 0; p < n; ++p) out.rptr[p + 1] += out.rptr[p];
   out.rcol.resize(out.rptr[n]);  // every place is filled below
@@ -97,27 +95,70 @@ bool arrange(const Triplets& t, const Frame& fr, const Controls& c, Arranged& ou
     gather->val.resize(gather->ptr[n]);
     onext.assign(gather->ptr.begin(), gather->ptr.end() - 1);
   }
+  // The second pass leaves in at[2e-2] where the triplet's value went: its
+  // place in the rows, or -1 - its place above the blocks.
   int64_t nout = 0;
   for (int64_t e = 1; e <= ne; ++e) {
     const int64_t p = at[2 * e - 2], q = at[2 * e - 1];
-    if (q < 0) {
-      const int64_t oq = -1 - q;
+    if (fr.blk[p] != fr.blk[q]) {
       if (off) {
-        if (onext[oq] >= off->optr(oq + 2)) return false;
-        off->oval(onext[oq]++) = t.val(e);
+        if (onext[q] >= off->optr(q + 2)) return false;
+        off->oval(onext[q]++) = t.val(e);
         ++nout;
       } else if (gather) {
-        const int64_t x = onext[oq]++;
+        const int64_t x = onext[q]++;
         gather->row[x] = p;
         gather->val[x] = t.val(e);
+        at[2 * e - 2] = -1 - x;
       }
       continue;
     }
+    at[2 * e - 2] = next[p];
     out.rcol[next[p]] = q;
     out.rval[next[p]++] = t.val(e);
   }
   if (off && nout != off->onz) return false;
   out.ztol.resize(n);
+  for (int64_t j = 0; j < n; ++j)
+    out.ztol[colat[j].pos] = std::max(c.zero, kRelZero * colat[j].cmax);
+  return true;
+}
+
+bool arrange_normal(const Triplets& t, const CKeepView& kc, const Frame& fr, const Controls& c,
+                    Arranged& out, OffEntries& gather) {
+  const int64_t n = t.n, ne = t.ne;
+  // The key: NE, the triplets' pattern, the positions and block starts.
+  const int64_t pwords = 2 * n + kc.nblocks() + 1;
+  const int64_t* const tri = t.row.ptr(1);  // rows then columns, IRN(1..2NE)
+  const int64_t* const pos = kc.rowperm().ptr(1);
+  const bool same = out.reusable && static_cast<int64_t>(out.key.size()) == 1 + 2 * ne + pwords &&
+                    out.key[0] == ne && std::equal(tri, tri + 2 * ne, out.key.begin() + 1) &&
+                    std::equal(pos, pos + pwords, out.key.begin() + 1 + 2 * ne);
+  if (!same) {
+    out.reusable = false;
+    if (!arrange(t, fr, c, out, nullptr, &gather)) return false;
+    out.key.resize(static_cast<size_t>(1 + 2 * ne + pwords));
+    out.key[0] = ne;
+    std::copy(tri, tri + 2 * ne, out.key.begin() + 1);
+    std::copy(pos, pos + pwords, out.key.begin() + 1 + 2 * ne);
+    out.reusable = true;
+    return true;
+  }
+  // The same pattern in the same positions: the values go where they went.
+  std::vector<ColumnAt>& colat = out.colat;
+  for (int64_t j = 0; j < n; ++j) colat[j].cmax = 0.0;
+  const int64_t* const at = out.at.data();
+  for (int64_t e = 1; e <= ne; ++e) {
+    const double v = t.val(e);
+    double& cm = colat[t.col(e) - 1].cmax;
+    const double av = std::fabs(v);
+    if (av > cm) cm = av;
+    const int64_t d = at[2 * e - 2];
+    if (d >= 0)
+      out.rval[d] = v;
+    else
+      gather.val[-1 - d] = v;
+  }
   for (int64_t j = 0; j < n; ++j)
     out.ztol[colat[j].pos] = std::max(c.zero, kRelZero * colat[j].cmax);
   return true;

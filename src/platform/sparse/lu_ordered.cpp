@@ -40,8 +40,8 @@ class OrderedBlock {
       : m_(m), c_(c), out_(out), b0_(b0), nb_(b1 - b0), dropping_(c.drop > 0), rptr_(w.rptr),
         rcol_(w.rcol), mr_(w.mr), node_(w.node), cptr_(w.cptr), rold_(w.rold), order_(w.order),
         crow_(w.crow), cval_(w.cval), li32_(w.li32), lbeg_(w.lbeg), lpend_(w.lpend), ut_(w.ut),
-        ubeg_(w.ubeg), uv_(w.uv), pinv_(w.pinv), steprow_(w.steprow), stepcol_(w.stepcol),
-        defcols_(w.defcols), pivval_(w.pivval), x_(w.x), rmark_(w.rmark), cand_(w.cand),
+        ubeg_(w.ubeg), uv_(w.uv), rowm_(w.rows), steprow_(w.steprow), stepcol_(w.stepcol),
+        defcols_(w.defcols), pivval_(w.pivval), x_(w.x), cand_(w.cand),
         wk_(w.wk) {
     for (std::vector<int64_t>* v : {&steprow_, &stepcol_, &defcols_, &lpend_, &ut_}) v->clear();
     li32_.clear();
@@ -111,10 +111,10 @@ class OrderedBlock {
   std::vector<int32_t>& li32_;
   std::vector<int64_t>&lbeg_, &lpend_, &ut_, &ubeg_;
   std::vector<double>& uv_;
-  std::vector<int32_t>& pinv_;  // the pivot step of each row step, kNone before
+  std::vector<RowMark>& rowm_;  // each row step's pivot step (kNone before) and mark
   std::vector<int64_t>&steprow_, &stepcol_, &defcols_;
   std::vector<double>&pivval_, &x_;
-  std::vector<int64_t>&rmark_, &cand_;
+  std::vector<int64_t>& cand_;
   std::vector<int64_t>& wk_;  // transversal's work, then the search's: 4*nb
 };
 
@@ -251,20 +251,19 @@ int64_t OrderedBlock::reach(int64_t k) {
   const int32_t* const li = li32_.data() - l0_;
   const int64_t* const lbeg = lbeg_.data();
   const int64_t* const lpend = lpend_.data();
-  const int32_t* const pinv = pinv_.data();
-  int64_t* const rmark = rmark_.data();
+  RowMark* const rowm = rowm_.data();
   double* const x = x_.data();
   int64_t ntopo = 0;
   auto candidate = [&](int64_t r) {
-    if (rmark[r] != k) {
-      rmark[r] = k;
+    if (rowm[r].mark != k) {
+      rowm[r].mark = static_cast<int32_t>(k);
       cand_.push_back(r);
     }
   };
   for (int64_t p = cptr_[k]; p < cptr_[k + 1]; ++p) {
     const int64_t r = crow_[p];
     x[r] = cval_[p];
-    const int64_t t0 = pinv[r];
+    const int64_t t0 = rowm[r].pinv;
     if (t0 == kNone) {
       candidate(r);
       continue;
@@ -281,7 +280,7 @@ int64_t OrderedBlock::reach(int64_t k) {
       bool pushed = false;
       for (; q < qe; ++q) {
         const int64_t ri = li[q];
-        const int64_t tc = pinv[ri];
+        const int64_t tc = rowm[ri].pinv;
         if (tc == kNone) {
           candidate(ri);
           continue;
@@ -340,7 +339,7 @@ int64_t OrderedBlock::choose_pivot(int64_t k) {
   }
   if (best == kNone || !(amax > tol)) return kNone;
   int64_t pr = best;
-  if (rmark_[k] == k && pinv_[k] == kNone) {
+  if (rowm_[k].mark == k && rowm_[k].pinv == kNone) {
     double av = std::fabs(x[k]);
     if (av >= c_.u * amax && av > tol) pr = k;
   }
@@ -354,7 +353,7 @@ void OrderedBlock::store_step(int64_t k, int64_t pr, int64_t ntopo) {
   double* const x = x_.data();
   const double piv = x[pr];
   const int64_t t = static_cast<int64_t>(steprow_.size());
-  pinv_[pr] = static_cast<int32_t>(t);
+  rowm_[pr].pinv = static_cast<int32_t>(t);
   steprow_.push_back(pr);
   stepcol_.push_back(k);
   pivval_.push_back(piv);
@@ -396,7 +395,7 @@ void OrderedBlock::prune(int64_t pr, int64_t ntopo) {
   const int64_t* const topo = wk_.data() + 3 * nb_;
   int32_t* const li = li32_.data() - l0_;
   double* const lx = out_.lval.data();
-  const int32_t* const pinv = pinv_.data();
+  const RowMark* const rowm = rowm_.data();
   for (int64_t s = 0; s < ntopo; ++s) {
     const int64_t ts = topo[s];
     const int64_t qb = lbeg_[ts], qe = lbeg_[ts + 1];
@@ -410,7 +409,7 @@ void OrderedBlock::prune(int64_t pr, int64_t ntopo) {
     if (!found) continue;
     int64_t head = qb;
     for (int64_t q = qb; q < qe; ++q)
-      if (pinv[li[q]] != kNone) {
+      if (rowm[li[q]].pinv != kNone) {
         std::swap(li[q], li[head]);
         std::swap(lx[q], lx[head]);
         ++head;
@@ -422,9 +421,8 @@ void OrderedBlock::prune(int64_t pr, int64_t ntopo) {
 void OrderedBlock::eliminate(const std::vector<int64_t>& order) {
   const int64_t nb = nb_;
   permute(order);
-  pinv_.assign(nb, kNone);
+  rowm_.assign(nb, RowMark{static_cast<int32_t>(kNone), static_cast<int32_t>(kNone)});
   x_.assign(nb, 0.0);
-  rmark_.assign(nb, kNone);
   wk_.resize(4 * nb);
   std::fill(wk_.data(), wk_.data() + nb, kNone);  // the search's visit marks
   l0_ = static_cast<int64_t>(out_.llab.size());
@@ -495,7 +493,7 @@ void OrderedBlock::append() {
   std::vector<int64_t> rstep(nb_);
   for (int64_t s = 0; s < nb_; ++s) rstep[rold_[s]] = s;
   for (int64_t r = 0; r < nb_; ++r)
-    if (pinv_[rstep[r]] == kNone) out_.defrows.push_back(r + b0);
+    if (rowm_[rstep[r]].pinv == kNone) out_.defrows.push_back(r + b0);
   out_.defcols.insert(out_.defcols.end(), defcols_.begin(), defcols_.end());
   out_.drops += drops_;
   out_.ops += ops_;

@@ -174,12 +174,12 @@ void trim_normal_scratch() noexcept {
   const OrderedWork& w = s->ordered;
   const size_t held =
       bytes_of(s->frame.row, s->frame.col, s->frame.blk, m.rptr, m.rcol, m.rval, m.ztol, m.at,
-               m.colat, s->nf.canon, f.rowperm, f.colperm, f.rfinal, f.cfinal, f.pivpos, f.clabel,
+               m.colat, m.key, s->nf.canon, f.rowperm, f.colperm, f.rfinal, f.cfinal, f.pivpos, f.clabel,
                f.seq.pivots, f.seq.ulab, f.seq.llab, f.seq.uval, f.seq.lval, f.seq.defrows,
                f.seq.defcols, s->nf.off.ptr, s->nf.off.row, s->nf.off.val) +
       bytes_of(w.rptr, w.rcol, w.mr, w.node, w.cptr, w.rold, w.order, w.crow, w.wk, w.lbeg,
-               w.lpend, w.ut, w.ubeg, w.steprow, w.stepcol, w.defcols, w.rmark, w.cand, w.cval,
-               w.uv, w.pivval, w.x, w.li32, w.pinv);
+               w.lpend, w.ut, w.ubeg, w.steprow, w.stepcol, w.defcols, w.cand, w.cval,
+               w.uv, w.pivval, w.x, w.li32, w.rows);
   if (held > kScratchKeep) s.reset();
 }
 
@@ -196,7 +196,7 @@ bool factor_anew(const Triplets& t, const CKeepView& k, const Controls& c, Norma
   Frame& fr = s.frame;
   nf.kc = canonical_copy(k, nf.canon.data(), fr);
   Arranged& m = s.arranged;
-  if (!arrange(t, fr, c, m, nullptr, &nf.off)) return false;
+  if (!arrange_normal(t, nf.kc, fr, c, m, nf.off)) return false;
   LuFactors& lf = nf.lf;
   factor_normal(m, nf.kc, c, lf, s.ordered);
   Vec<int64_t> rp = nf.kc.rowperm(), cp = nf.kc.colperm();
