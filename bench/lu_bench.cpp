@@ -331,17 +331,22 @@ void bench_klu(benchmark::State& st, const Matrix* m, int phase) {
   }
 }
 
-// Keeps the times per benchmark name for the ratio table.  No run carries a
-// counter of its own, so the console shows one header for all runs.
+// Keeps the times per benchmark name for the ratio table: with
+// --benchmark_repetitions the median of the repetitions, else the one run.
+// No run carries a counter of its own, so the console shows one header for
+// all runs.
 class Collect : public benchmark::ConsoleReporter {
  public:
   explicit Collect(OutputOptions options) : ConsoleReporter(options) {}
   std::map<std::string, double> seconds;
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs)
-      if (!r.error_occurred)
-        seconds[r.benchmark_name()] = r.GetAdjustedRealTime() /
-                                      benchmark::GetTimeUnitMultiplier(r.time_unit);
+    for (const auto& r : runs) {
+      if (r.error_occurred) continue;
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if (r.run_type == Run::RT_Aggregate && !median) continue;
+      seconds[r.run_name.str()] =
+          r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 };
@@ -410,8 +415,9 @@ void print_legend(const double load[3], int cores) {
       "       analysis).  Times in ms per call.\n"
       "fill   entries of L and U (diagonal once, blocks off the diagonal not counted).\n"
       "resid  max |b - A x| / max |x| of one solve after the factorisation.\n"
-      "Each time is one run per case (as many calls as fill --benchmark_min_time, no\n"
-      "repetitions), single-threaded; load average at the start %.2f %.2f %.2f on %d cores.\n",
+      "Each time is one run per case (as many calls as fill --benchmark_min_time), or\n"
+      "the median of --benchmark_repetitions runs, single-threaded; load average at the\n"
+      "start %.2f %.2f %.2f on %d cores.\n",
       load[0], load[1], load[2], cores);
 }
 
