@@ -110,6 +110,8 @@ void factor_stats(Vec<const int64_t> info, double ops, int64_t la, double drptol
   label(out, "Number of floating point operations         = ").d(ops, 12, 2, 1);
   label(out, "Minimum work space required                 = ").i(info(4), 10);
   label(out, "Maximum work space reserved                 = ").i(la, 10);
+  if (info(17) > 0)  // the factors did not fit LA: the library holds them
+    label(out, "Work space held by the LU library           = ").i(info(17), 10);
   if (with_speed) {
     const Text speed(kept().speed, sizeof kept().speed);
     if (kept().job == 2) speed = "Fast";

@@ -143,7 +143,7 @@ struct PlatformState {
   host::Interrupts interrupts;
   host::UomTable uom;
   host::AnalysisControls analysis;
-  sparse::SparseState sparse;  // the sparse LU's memos (KEEP, block orders) and work arrays
+  sparse::SparseState sparse;  // the sparse LU's memos (KEEP, block orders), work arrays, held factors
 };
 
 PlatformState& state() noexcept;
@@ -152,8 +152,8 @@ PlatformState& state() noexcept;
 // opened closed (the standard units on their streams), the line buffer, the
 // pool (QANT_PLEX empty) and the unit-of-measure table freed, no history
 // capture, no interrupt pending or scripted and our handler removed, the
-// analysis controls at their defaults, the sparse LU's memos and work
-// arrays freed.
+// analysis controls at their defaults, the sparse LU's memos, work
+// arrays and held factors freed.
 void reset_state() noexcept;
 
 }  // namespace qor::platform

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "linalg/luafts_fixture.h"
+#include "sparse/sparse_fixture.h"
 
 namespace {
 
@@ -318,6 +319,7 @@ TEST_F(Luafts, PatternErrorsOfTheAnalysis) {
 }
 
 TEST_F(Luafts, WorkspaceFailures) {
+  const sparse_test::HeldLimit none(1);  // the library holds no factors: LA decides
   const Problem two = luafts_test::two_equations();
   const Problem empty_rows = rank_problem(2.0);
   struct Row {
@@ -346,6 +348,7 @@ TEST_F(Luafts, WorkspaceFailures) {
 }
 
 TEST_F(Luafts, RefactorisationWithoutRoomGivesMinus135) {
+  const sparse_test::HeldLimit none(1);
   const Problem p = luafts_test::two_equations();
   Arrays a(4, 100);
   ASSERT_EQ(factorise(p, a, kBasis, true), 0);
@@ -354,4 +357,37 @@ TEST_F(Luafts, RefactorisationWithoutRoomGivesMinus135) {
   a.la = need - 1;
   EXPECT_EQ(factorise(p, a, kBasis, false, 1), -135);
   EXPECT_EQ(lines(kOut), workspace_box(false, need - 1, a.info[3], a.info[3] / a.ne + 1));
+}
+
+// An LA too short for the factors: the library holds them itself, so both
+// paths succeed without a box, the solves work, and the statistics say how
+// much the library holds.
+TEST_F(Luafts, ShortWorkSpaceIsHeldByTheLibrary) {
+  const Problem p = luafts_test::two_equations();
+  Arrays roomy(4, 100);
+  ASSERT_EQ(factorise(p, roomy, kBasis, true), 0);
+  const int64_t need = roomy.info[3];
+  struct Row {
+    const char* name;
+    bool lanal;
+    int64_t jobf;
+  };
+  const Row rows[] = {{"analysis path", true, 1}, {"normal refactorisation", false, 1},
+                      {"fast refactorisation", false, 2}};
+  Arrays a(4, 2 * roomy.ne);  // room for the triplets only
+  QORPRT.LUPRT = 1;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    reset_channels();
+    EXPECT_EQ(factorise(p, a, kBasis, r.lanal, r.jobf), 0);
+    EXPECT_EQ(a.info[3], need);
+    EXPECT_EQ(a.info[16], need - 2 * a.ne);
+    EXPECT_TRUE(has_text(kOut, "Work space held by the LU library           = " +
+                                   i_w(need - 2 * a.ne, 10)));
+    EXPECT_FALSE(has_text(kStd, "Insufficient WORK SPACE"));
+    expect_solves(p, a, kBasis);
+  }
+  reset_channels();
+  ASSERT_EQ(factorise(p, roomy, kBasis, false, 1), 0);
+  EXPECT_FALSE(has_text(kOut, "Work space held")) << "factors within LA";
 }

@@ -222,8 +222,11 @@ class HostileLuFile : public LuTest {
     return m;
   }
   // A valid file of the two-equation basis, and its arrays after the save.
+  // A valid file: the analysis path, then a fast refactorisation, which
+  // records the entry slots, saves it.
   void save_valid(Arrays& a) {
-    ASSERT_EQ(factorise(luafts_test::two_equations(), a, kBasis, true, 1, 1), 0);
+    ASSERT_EQ(factorise(luafts_test::two_equations(), a, kBasis, true, 1, 0), 0);
+    ASSERT_EQ(factorise(luafts_test::two_equations(), a, kBasis, false, 2, 1), 0);
     ASSERT_EQ(a.lustat, 1);
     a.ne = a.keep[sp::kwNE - 1];
   }

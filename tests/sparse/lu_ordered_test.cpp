@@ -160,6 +160,7 @@ const LargeCase kLarge[] = {
 }  // namespace
 
 TEST(SparseLuOrdered, LargeBlocksNormalFastAndRestored) {
+  const HeldLimit none(1);  // a short LA gives -3 with the need
   for (const auto& lc : kLarge) {
     for (uint64_t seed = 1; seed <= 3; ++seed) {
       std::mt19937_64 g(seed * 101 + lc.n);

@@ -121,9 +121,11 @@ Analysed analysed(const Shape& s, uint64_t seed) {
 // Fails each allocation of a factorisation with this JOB in turn, each
 // time from `start`.  After the failure KEEP must hold no factors, so the
 // next factorisation, unarmed, takes the normal path (JOB 1) and must give
-// `want`.
+// `want`.  A fast factorisation (`fast` its unarmed outcome) may instead
+// succeed without recording the entry slots for the next one.
 void fail_each_allocation(const Lu& start, int64_t job, const std::vector<double>& b,
-                          const Outcome& want, const std::string& name) {
+                          const Outcome& want, const std::string& name,
+                          const Outcome* fast = nullptr) {
   int64_t k = 1;
   for (; k < kEnough; ++k) {
     Lu lu = start;
@@ -134,6 +136,17 @@ void fail_each_allocation(const Lu& start, int64_t job, const std::vector<double
     const Armed armed = run_armed(k, [&] { status = lu.factor(job); });
     if (!armed.fired) break;
     const std::string where = name + ", allocation " + std::to_string(k);
+    if (status == 0 && fast != nullptr && lu.job == 2) {
+      // The entry slots found no memory: the fast factors stand, and KEEP
+      // holds no slots.
+      EXPECT_EQ(armed.unit20, "") << where;
+      const qor::sparse::CKeepView kv{qor::Vec<const int64_t>(lu.keep.data()), lu.n};
+      EXPECT_EQ(qor::sparse::stored_slots(kv, lu.ne), nullptr) << where;
+      Outcome got = outcome(lu, status, b);
+      got.keep = fast->keep;  // but for the slot words
+      expect_same(got, *fast, where);
+      continue;
+    }
     if (status == 0 && qor::sparse::sparse_state().orders.blocks.empty()) {
       // The memo of the block orders found no memory: it stored nothing,
       // and the factorisation went on to the factors it always gives.
@@ -201,16 +214,20 @@ TEST(SparseLuOutOfMemory, FastFactorisationFailsCleanly) {
     ASSERT_EQ(factored.info[0], 0) << s.name;
     ASSERT_EQ(factored.factor(1), 0) << s.name;
     factored.set_values(revalued(m));
+    Lu fast = factored;
+    ASSERT_EQ(fast.factor(2), 0) << s.name;
+    ASSERT_EQ(fast.job, 2) << s.name << ": the fast path must succeed unarmed";
+    const Outcome want_fast = outcome(fast, 0, b);
     {
-      Lu fast = factored;
-      ASSERT_EQ(fast.factor(2), 0) << s.name;
-      ASSERT_EQ(fast.job, 2) << s.name << ": the fast path must succeed unarmed";
       // Once its work arrays have grown, a refactorisation of the same order
-      // from the entry slots takes no memory: it cannot fail for want of it.
-      // (Without the slots the triplets are arranged by rows afresh.)
-      const qor::sparse::CKeepView kv{qor::Vec<const int64_t>(factored.keep.data()), m.n};
+      // from the entry slots (which the first one recorded) takes no memory:
+      // it cannot fail for want of it.  (Without the slots the triplets are
+      // arranged by rows afresh.)
+      Lu warm = fast;  // through the slots once: the work arrays grow
+      ASSERT_EQ(warm.factor(2), 0) << s.name;
+      const qor::sparse::CKeepView kv{qor::Vec<const int64_t>(warm.keep.data()), m.n};
       if (qor::sparse::stored_slots(kv, m.ne()) != nullptr) {
-        Lu again = factored;
+        Lu again = warm;
         int64_t status = -99;
         const Armed armed = run_armed(1, [&] { status = again.factor(2); });
         EXPECT_FALSE(armed.fired) << s.name << ": the fast path allocates";
@@ -221,7 +238,7 @@ TEST(SparseLuOutOfMemory, FastFactorisationFailsCleanly) {
     // JOB 2 without factors is the normal path: JOB 1 on the new values.
     Lu ref = factored;
     const Outcome want = outcome(ref, ref.factor(1), b);
-    fail_each_allocation(factored, 2, b, want, s.name);
+    fail_each_allocation(factored, 2, b, want, s.name, &want_fast);
   }
 }
 

@@ -1,5 +1,6 @@
 // The entry slots of the fast path: the places of the triplet values in the
-// factors, recorded in KEEP by the normal factorisation.  The fast path
+// factors, recorded in KEEP by the first fast factorisation that replays a
+// normal factorisation's factors.  The fast path
 // through the slots and through the arrangement by rows (taken when KEEP
 // holds no valid slots) must give the same factors, the same statuses and
 // the same fallbacks.
@@ -104,6 +105,9 @@ TEST(SparseLuSlots, SlotsAndArrangementAgree) {
     ASSERT_EQ(lu.analyse(), 0) << c.name;
     ASSERT_EQ(lu.factor(1), 0) << c.name;
     const int64_t w = slot_word(lu);
+    EXPECT_NE(lu.keep[w], lu.ne) << c.name << ": the normal path leaves them to the fast one";
+    ASSERT_EQ(lu.factor(2), 0) << c.name;
+    ASSERT_EQ(lu.job, 2) << c.name;
     EXPECT_EQ(lu.keep[w] == lu.ne, c.has_slots) << c.name;
     // Damaged slot words: the count, the hash, a packed slot.  Each makes
     // the fast path arrange the triplets instead, with the same result.
@@ -132,14 +136,16 @@ TEST(SparseLuSlots, SlotsAndArrangementAgree) {
 }
 
 TEST(SparseLuSlots, RefactorisationRewritesTheSlots) {
-  // A fallback to the normal path records the slots of its new factors, and
-  // the next fast factorisation uses them.
+  // A fallback to the normal path leaves no slots of the old factors; the
+  // next fast factorisation records those of the new ones, and the one
+  // after it uses them.
   std::mt19937_64 g(4);
   Matrix m = permuted(g, random_matrix(g, 60, 3.0, 2.0));
   Lu lu(m, 40000);
   ASSERT_EQ(lu.analyse(), 0);
   EXPECT_NE(lu.keep[slot_word(lu)], lu.ne) << "the analysis stores no slots";
   ASSERT_EQ(lu.factor(1), 0);
+  ASSERT_EQ(lu.factor(2), 0);
   EXPECT_EQ(lu.keep[slot_word(lu)], lu.ne);
   // Values that break the stored pivots: the fast path gives way.
   Matrix m2 = revalued(m, 8, -1.0, 1.0);
@@ -148,8 +154,12 @@ TEST(SparseLuSlots, RefactorisationRewritesTheSlots) {
   lu.set_values(m2);
   ASSERT_EQ(lu.factor(2), 0);
   EXPECT_EQ(lu.job, 1);
+  EXPECT_NE(lu.keep[slot_word(lu)], lu.ne) << "no slots of the old factors";
   Matrix m3 = revalued(m2, 9, 0.99, 1.01);
   lu.set_values(m3);
+  ASSERT_EQ(lu.factor(2), 0);
+  EXPECT_EQ(lu.job, 2);
+  EXPECT_EQ(lu.keep[slot_word(lu)], lu.ne) << "recorded for the new factors";
   ASSERT_EQ(lu.factor(2), 0);
   EXPECT_EQ(lu.job, 2) << "the new slots serve the fast path";
   std::vector<double> b = random_vector(g, m.n);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/data_blocks.h"
+#include "platform/sparse/sparse_state.h"
 #include "sparse_fixture.h"
 
 using namespace sparse_test;
@@ -89,6 +90,7 @@ TEST(SparseLuStatus, UnstablePivotFallsBackToNormal) {
 }
 
 TEST(SparseLuStatus, ShortWorkSpaceReportsTheExactNeed) {
+  const HeldLimit none(1);  // the layer holds no factors: a short LA is -3
   Matrix m = sample(4, 60);
   const int64_t ne = m.ne();
   // Analysis: LA below 2*NE.
@@ -323,3 +325,56 @@ TEST(SparseLuStatus, RefinedSolveGivesBackwardErrors) {
 }
 
 TEST(SparseLuStatus, NoStorageOfItsOwn) { EXPECT_EQ(USESPEXE(), 0); }
+
+// A fast factorisation that checked every update of a pattern and found
+// none outside remembers the pattern as closed, and the next ones on it take
+// their updates unchecked; a pattern changed since (a U index moved inside
+// its block) is checked again, so the change fails the fast path instead of
+// giving wrong factors.
+TEST(SparseLuStatus, FastPathChecksAPatternItHasNotFoundClosed) {
+  Matrix m;
+  m.n = 900;  // a 30 by 30 grid: many updates per pattern word
+  for (int64_t y = 0; y < 30; ++y)
+    for (int64_t x = 0; x < 30; ++x) {
+      const int64_t i = y * 30 + x + 1;
+      m.add(i, i, 4.0);
+      if (x > 0) m.add(i, i - 1, -1.2);
+      if (x < 29) m.add(i, i + 1, -0.8);
+      if (y > 0) m.add(i, i - 30, -1.1);
+      if (y < 29) m.add(i, i + 30, -0.9);
+    }
+  Lu lu(m, 400000);
+  ASSERT_EQ(lu.analyse(), 0);
+  ASSERT_EQ(lu.factor(1), 0);
+  qor::sparse::sparse_state().fast = qor::sparse::FastScratch{};
+  ASSERT_EQ(lu.factor(2), 0);
+  ASSERT_EQ(lu.job, 2);
+  ASSERT_GT(qor::sparse::sparse_state().fast.closed_words, 0) << "the pattern found closed";
+  Matrix m2 = revalued(m, 3);
+  lu.set_values(m2);
+  ASSERT_EQ(lu.factor(2), 0);
+  EXPECT_EQ(lu.job, 2) << "unchecked on the closed pattern";
+  expect_solves(lu, m2, "closed pattern");
+  // Move one U index of an early row to a column after its own, inside the
+  // block and not yet in the row: the pattern is no longer closed.
+  qor::sparse::FactorView f = qor::sparse::factor_view(
+      m.n, m.ne(), lu.keep[qor::sparse::kwLnz - 1], lu.keep[qor::sparse::kwUnz - 1],
+      lu.keep[qor::sparse::kwOnz - 1], qor::Vec<int64_t>(lu.irn.data()),
+      qor::Vec<double>(lu.a.data()));
+  bool moved = false;
+  for (int64_t i = 1; i <= m.n && !moved; ++i) {
+    if (f.uptr(i + 1) == f.uptr(i)) continue;
+    std::set<int64_t> in_row;
+    for (int64_t p = f.uptr(i); p < f.uptr(i + 1); ++p) in_row.insert(f.uidx(p));
+    for (int64_t j = m.n; j > i && !moved; --j)
+      if (!in_row.count(j)) {
+        f.uidx(f.uptr(i)) = j;
+        moved = true;
+      }
+  }
+  ASSERT_TRUE(moved);
+  lu.set_values(m);
+  ASSERT_EQ(lu.factor(2), 0);
+  EXPECT_EQ(lu.job, 1) << "the changed pattern fails its check: the normal path runs";
+  expect_solves(lu, m, "after the fallback");
+}

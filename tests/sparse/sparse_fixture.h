@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sparse/held_factors.h"
 #include "platform/sparse/lu_keep.h"
 #include "qor/sparse.h"
 
@@ -90,6 +91,19 @@ inline int64_t dense_rank(const Matrix& m, double tol = 1e-9) {
   }
   return r;
 }
+
+// While alive, the layer holds at most `words` index words of factors
+// beyond the caller's LA (1: it holds none, so a short LA gives -3).
+class HeldLimit {
+ public:
+  explicit HeldLimit(int64_t words) : previous_(qor::sparse::set_held_limit(words)) {}
+  ~HeldLimit() { qor::sparse::set_held_limit(previous_); }
+  HeldLimit(const HeldLimit&) = delete;
+  HeldLimit& operator=(const HeldLimit&) = delete;
+
+ private:
+  int64_t previous_;
+};
 
 // The caller's arrays of one matrix, as the basis factorisation holds them.
 struct Lu {

@@ -2,6 +2,8 @@
 // Tarjan's strongly connected components for the block triangular form.
 #include "platform/sparse/btf.h"
 
+#include <cstdint>
+
 namespace qor::sparse {
 
 int64_t max_transversal(int64_t n, Vec<const int64_t> icn, int64_t licn, Vec<const int64_t> ip,
@@ -87,58 +89,66 @@ int64_t max_transversal(int64_t n, Vec<const int64_t> icn, int64_t licn, Vec<con
   return matched;
 }
 
-void block_triangular(int64_t n, const std::vector<int64_t>& ptr, const std::vector<int64_t>& col,
-                      const std::vector<int64_t>& rowcol, std::vector<int64_t>& row_order,
+void block_triangular(int64_t n, const std::vector<int64_t>& ptr, const int64_t* col,
+                      const int64_t* colrow, std::vector<int64_t>& row_order,
                       std::vector<int64_t>& col_order, std::vector<int64_t>& blocks) {
   // Node i is row i; an entry (i, j) with column j matched to row r gives the
-  // edge i -> r.  colrow inverts the matching.
-  std::vector<int64_t> colrow(n);
-  for (int64_t i = 0; i < n; ++i) colrow[rowcol[i]] = i;
-  std::vector<int64_t> index(n, -1), low(n, 0), edge(n, 0), tstack, cstack;
-  std::vector<char> on_stack(n, 0);
+  // edge i -> r, listed in `to`; rowcol inverts the matching.
+  std::vector<int64_t> to(ptr[n]), rowcol(n);
+  for (int64_t j = 0; j < n; ++j) rowcol[colrow[j] - 1] = j;
+  for (int64_t p = 0; p < ptr[n]; ++p) to[p] = colrow[col[p] - 1] - 1;
+  // What the search keeps of a node, together: its index (-1 before the
+  // visit, kDone once its component is complete, so that it no longer
+  // lowers anyone's link), its low link and its next and last edges.
+  constexpr int64_t kDone = INT64_MAX;
+  struct Node {
+    int64_t index = -1, low = 0, edge = 0, end = 0;
+  };
+  std::vector<Node> node(n);
+  std::vector<int64_t> tstack, cstack;
   std::vector<int64_t> comp_rows;  // rows in order of completed components
   std::vector<int64_t> comp_start;
   comp_rows.reserve(n);
   tstack.reserve(n);
   cstack.reserve(n);
   int64_t counter = 0;
+  auto visit = [&](int64_t v) {
+    node[v] = Node{counter, counter, ptr[v], ptr[v + 1]};
+    ++counter;
+    tstack.push_back(v);
+    cstack.push_back(v);
+  };
   for (int64_t s = 0; s < n; ++s) {
-    if (index[s] >= 0) continue;
-    cstack.push_back(s);
-    index[s] = low[s] = counter++;
-    edge[s] = ptr[s];
-    tstack.push_back(s);
-    on_stack[s] = 1;
+    if (node[s].index >= 0) continue;
+    visit(s);
     while (!cstack.empty()) {
-      int64_t v = cstack.back();
+      const int64_t v = cstack.back();
+      Node& nv = node[v];
       bool descended = false;
-      while (edge[v] < ptr[v + 1]) {
-        int64_t w = colrow[col[edge[v]++]];
+      while (nv.edge < nv.end) {
+        const int64_t w = to[nv.edge++];
         if (w == v) continue;
-        if (index[w] < 0) {
-          index[w] = low[w] = counter++;
-          edge[w] = ptr[w];
-          tstack.push_back(w);
-          on_stack[w] = 1;
-          cstack.push_back(w);
+        const int64_t iw = node[w].index;
+        if (iw < 0) {
+          visit(w);
           descended = true;
           break;
         }
-        if (on_stack[w] && index[w] < low[v]) low[v] = index[w];
+        if (iw < nv.low) nv.low = iw;  // on the stack (a completed node has kDone)
       }
       if (descended) continue;
       cstack.pop_back();
       if (!cstack.empty()) {
-        int64_t u = cstack.back();
-        if (low[v] < low[u]) low[u] = low[v];
+        Node& nu = node[cstack.back()];
+        if (nv.low < nu.low) nu.low = nv.low;
       }
-      if (low[v] == index[v]) {
+      if (nv.low == nv.index) {
         comp_start.push_back(static_cast<int64_t>(comp_rows.size()));
         int64_t w;
         do {
           w = tstack.back();
           tstack.pop_back();
-          on_stack[w] = 0;
+          node[w].index = kDone;
           comp_rows.push_back(w);
         } while (w != v);
       }

@@ -20,14 +20,15 @@ int64_t max_transversal(int64_t n, Vec<const int64_t> icn, int64_t licn, Vec<con
                         Vec<int64_t> w2, Vec<int64_t> w3, Vec<int64_t> w4);
 
 // Block upper triangular form of a structurally nonsingular pattern (rows
-// in compressed form, 0-based: row i has columns col[ptr[i]..ptr[i+1])),
-// given the column matched to each row.  Returns the rows in block order
-// (row_order), the matched columns in the same order (col_order) and the
-// block starts (0-based, blocks.size() = number of blocks + 1).  The blocks
-// are the strongly connected components (Tarjan); row blocks only reach
-// later column blocks.
-void block_triangular(int64_t n, const std::vector<int64_t>& ptr, const std::vector<int64_t>& col,
-                      const std::vector<int64_t>& rowcol, std::vector<int64_t>& row_order,
+// in compressed form: row i, 0-based, has the 1-based columns
+// col[ptr[i]..ptr[i+1])), given colrow[j-1], the 1-based row matched to
+// column j (as max_transversal leaves it).  Returns the rows in block order
+// (row_order, 0-based), the matched columns in the same order (col_order)
+// and the block starts (0-based, blocks.size() = number of blocks + 1).
+// The blocks are the strongly connected components (Tarjan); row blocks
+// only reach later column blocks.
+void block_triangular(int64_t n, const std::vector<int64_t>& ptr, const int64_t* col,
+                      const int64_t* colrow, std::vector<int64_t>& row_order,
                       std::vector<int64_t>& col_order, std::vector<int64_t>& blocks);
 
 }  // namespace qor::sparse

@@ -19,35 +19,30 @@
 //             above the blocks, column by column in triplet order;
 //   slots     (when KEEP holds a set) each triplet's slot 0 or its own
 //             place in the factors.
+// Factors the layer holds (kFlagHeld) are validated where they lie; a KEEP
+// read back from a file keeps only the analysis of such factors.
 #include "platform/sparse/keep_check.h"
 
 #include <vector>
 
+#include "platform/sparse/held_factors.h"
 #include "platform/sparse/lu_engine.h"
 
 namespace qor::sparse {
 
 namespace {
 
-// Positions (0-based) of the original rows and columns, and the block of
-// each position.
-struct Positions {
-  std::vector<int64_t> pinv, qinv, blk;
-};
+using Positions = Frame;
 
 bool header_sound(const CKeepView& k, int64_t ne, int64_t la) {
   const int64_t n = k.n;
   if (ne < 0 || ne > la / 2 || !keep_valid(k, n, ne, kFlagAnalysis)) return false;
   if (k.drops() < 0) return false;
   if (k.word(kwSRank) < n && k.nblocks() != 1) return false;
-  return (k.flags() & kFlagFactors) == 0 || k.word(kwFactorEnd) <= la;
+  return (k.flags() & kFlagFactors) == 0 || k.held() || k.word(kwFactorEnd) <= la;
 }
 
-bool positions_sound(const CKeepView& k, Positions& at) {
-  if (!inverse_perms(k, at.pinv, at.qinv)) return false;
-  block_of_position(k, at.blk);
-  return true;
-}
+bool positions_sound(const CKeepView& k, Positions& at) { return make_frame(k, at); }
 
 bool pattern_sound(const CKeepView& k, int64_t ne, Vec<const int64_t> irn, const Positions& at) {
   const int64_t n = k.n;
@@ -58,7 +53,7 @@ bool pattern_sound(const CKeepView& k, int64_t ne, Vec<const int64_t> irn, const
   for (int64_t e = 1; e <= ne; ++e) {
     const int64_t i = irn(e), j = irn(ne + e);
     if (i < 1 || i > n || j < 1 || j > n) return false;
-    if (at.blk[at.pinv[i - 1]] > at.blk[at.qinv[j - 1]]) return false;
+    if (at.row[i - 1].blk > at.col[j - 1].blk) return false;
     ++start[i + 1];
   }
   for (int64_t i = 1; i <= n; ++i) start[i + 1] += start[i];
@@ -125,8 +120,9 @@ bool off_blocks_sound(const CKeepView& k, int64_t ne, Vec<const int64_t> irn, co
   std::vector<int64_t> next(n);
   for (int64_t q = 0; q < n; ++q) next[q] = f.optr(q + 1);
   for (int64_t e = 1; e <= ne; ++e) {
-    const int64_t p = at.pinv[irn(e) - 1], q = at.qinv[irn(ne + e) - 1];
-    if (at.blk[p] == at.blk[q]) continue;
+    const Place pr = at.row[irn(e) - 1], pc = at.col[irn(ne + e) - 1];
+    if (pr.blk == pc.blk) continue;
+    const int64_t p = pr.pos, q = pc.pos;
     const int64_t t = next[q]++;
     if (t >= f.optr(q + 2) || f.oidx(t) != p + 1) return false;
   }
@@ -162,7 +158,7 @@ bool slots_sound(const CKeepView& k, int64_t ne, Vec<const int64_t> irn, const P
   for (int64_t e = 1; e <= ne; ++e) {
     const int64_t d = slot_at(words, e - 1);
     if (d == 0) continue;
-    const int64_t p = at.pinv[irn(e) - 1] + 1, q = at.qinv[irn(ne + e) - 1] + 1;
+    const int64_t p = at.row[irn(e) - 1].pos + 1, q = at.col[irn(ne + e) - 1].pos + 1;
     if (!slot_is_place(d, p, q, at, f)) return false;
   }
   return true;
@@ -174,17 +170,27 @@ bool keep_sound(const CKeepView& k, int64_t ne, int64_t la, Vec<const int64_t> i
   if (!header_sound(k, ne, la) || !positions_sound(k, at) || !pattern_sound(k, ne, irn, at))
     return false;
   if ((k.flags() & kFlagFactors) == 0) return true;
-  const FactorPattern f =
-      factor_pattern(k.n, ne, k.word(kwLnz), k.word(kwUnz), k.word(kwOnz), irn);
-  return marks_sound(k) && factor_pointers_valid(f, la) && triangles_sound(k, f) &&
+  FactorPattern f;
+  return marks_sound(k) && locate_pattern(k, ne, la, irn, f) && triangles_sound(k, f) &&
          off_blocks_sound(k, ne, irn, at, f) && slots_sound(k, ne, irn, at, f);
 }
 
 // The quick check of a call: KEEP as keep_valid wants it, NE within LA and
-// the factors (when asked for) within LA.
+// the factors (when asked for) within LA or in the set the layer holds.
 bool quick_usable(const CKeepView& k, int64_t ne, int64_t la, int64_t need_flags) {
   if (ne < 0 || ne > la / 2 || !keep_valid(k, k.n, ne, need_flags)) return false;
-  return (need_flags & kFlagFactors) == 0 || k.word(kwFactorEnd) <= la;
+  if ((need_flags & kFlagFactors) == 0) return true;
+  return k.held() ? held_find(k) != nullptr : k.word(kwFactorEnd) <= la;
+}
+
+// A KEEP read back whose factors the layer held in the process that wrote
+// it: the file has their pattern neither in IRN nor anywhere else, so its
+// analysis alone is kept, sealed anew, when its words are sound so far.
+void drop_held_factors(const KeepView& k, int64_t ne) {
+  if (!k.held() || !keep_valid(k, k.n, ne, kFlagAnalysis)) return;
+  clear_slots(k);
+  k.word(kwFlags) &= ~(kFlagFactors | kFlagHeld);
+  seal_keep(k);
 }
 
 }  // namespace
@@ -216,6 +222,7 @@ bool check_saved_keep(int64_t n, int64_t lkeep, int64_t la, const int64_t* irn, 
   if (n < 1 || lkeep < keep_length(n)) return false;
   const KeepView k{Vec<int64_t>(keep), n};
   const int64_t ne = k.word(kwNE);
+  drop_held_factors(k, ne);
   if (!keep_sound(k, ne, la, Vec<const int64_t>(irn))) return false;
   unmark.armed = false;
   mark_checked(k, ne);

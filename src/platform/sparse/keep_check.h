@@ -14,7 +14,8 @@ namespace qor::sparse {
 // itself leaves them; KEEP is then marked validated, and MA48BDI and
 // MA48CDI take it as their own.  False otherwise, with KEEP left without
 // that mark, so that the factorisation refuses it too and the caller
-// analyses again.  Time and work space are proportional to NE, n and the
+// analyses again.  Factors the writing process held itself (LA too short)
+// are not in IRN: such a KEEP keeps its analysis only.  Time and work space are proportional to NE, n and the
 // factor entries; may throw std::bad_alloc.
 bool check_saved_keep(int64_t n,            // in: order of the matrix
                       int64_t lkeep,        // in: length of KEEP

@@ -13,28 +13,33 @@ namespace qor::sparse {
 Analysis analyse(int64_t n, int64_t ne, Vec<const double> a, Vec<int64_t> irn,
                  Vec<const int64_t> jcn, const KeepView& k, const Controls& c) {
   Analysis r;
-  // Out-of-range entries, then duplicates by a bucket pass over the columns.
-  std::vector<int64_t> cptr(n + 2, 0);
+  // The pattern by rows (1-based columns; out-of-range entries counted and
+  // left out), then the duplicates: a column named twice in one row.
+  std::vector<int64_t> rptr(n + 1, 0);
   for (int64_t e = 1; e <= ne; ++e) {
     int64_t i = irn(e), j = jcn(e);
     if (i < 1 || i > n || j < 1 || j > n)
       ++r.out_of_range;
     else
-      ++cptr[j + 1];
+      ++rptr[i];
   }
-  for (int64_t j = 1; j <= n; ++j) cptr[j + 1] += cptr[j];
-  const auto crow = uninit_array<int64_t>(cptr[n + 1]);  // filled by the bucket pass
+  std::vector<int64_t> lenr(n);
+  for (int64_t i = 1; i <= n; ++i) {
+    lenr[i - 1] = rptr[i];
+    rptr[i] += rptr[i - 1];
+  }
+  const auto icn = uninit_array<int64_t>(rptr[n]);  // filled by the bucket pass
   {
-    std::vector<int64_t> next(cptr.begin(), cptr.end() - 1);
+    std::vector<int64_t> next(rptr.begin(), rptr.end() - 1);
     for (int64_t e = 1; e <= ne; ++e) {
       int64_t i = irn(e), j = jcn(e);
-      if (i >= 1 && i <= n && j >= 1 && j <= n) crow[next[j]++] = i;
+      if (i >= 1 && i <= n && j >= 1 && j <= n) icn[next[i - 1]++] = j;
     }
     std::vector<int64_t> last(n + 1, 0);
-    for (int64_t j = 1; j <= n; ++j)
-      for (int64_t p = cptr[j]; p < cptr[j + 1]; ++p) {
-        if (last[crow[p]] == j) ++r.duplicates;
-        last[crow[p]] = j;
+    for (int64_t i = 1; i <= n; ++i)
+      for (int64_t p = rptr[i - 1]; p < rptr[i]; ++p) {
+        if (last[icn[p]] == i) ++r.duplicates;
+        last[icn[p]] = i;
       }
   }
   if (r.out_of_range > 0 || r.duplicates > 0) return r;
@@ -43,18 +48,6 @@ Analysis analyse(int64_t n, int64_t ne, Vec<const double> a, Vec<int64_t> irn,
       if (std::fabs(a(e)) <= c.drop) ++r.drops;
   for (int64_t e = 1; e <= ne; ++e) irn(ne + e) = jcn(e);
 
-  // Row-wise pattern (1-based for the transversal, 0-based for Tarjan).
-  std::vector<int64_t> rptr(n + 1, 0), lenr(n, 0);
-  const auto icn = uninit_array<int64_t>(ne);  // filled by the bucket pass
-  for (int64_t e = 1; e <= ne; ++e) ++rptr[irn(e)];
-  for (int64_t i = 1; i <= n; ++i) {
-    lenr[i - 1] = rptr[i];
-    rptr[i] += rptr[i - 1];
-  }
-  {
-    std::vector<int64_t> next(rptr.begin(), rptr.end() - 1);
-    for (int64_t e = 1; e <= ne; ++e) icn[next[irn(e) - 1]++] = jcn(e);
-  }
   // The transversal sets up colrow and its work space itself.
   const auto ip = uninit_array<int64_t>(n), colrow = uninit_array<int64_t>(n),
              w = uninit_array<int64_t>(4 * n);
@@ -66,10 +59,7 @@ Analysis analyse(int64_t n, int64_t ne, Vec<const double> a, Vec<int64_t> irn,
 
   std::vector<int64_t> rows, cols, blocks;
   if (r.srank == n) {
-    std::vector<int64_t> rowcol(n), col0(ne > 0 ? ne : 1);
-    for (int64_t j = 1; j <= n; ++j) rowcol[colrow[j - 1] - 1] = j - 1;
-    for (int64_t p = 0; p < ne; ++p) col0[p] = icn[p] - 1;
-    block_triangular(n, rptr, col0, rowcol, rows, cols, blocks);
+    block_triangular(n, rptr, icn.get(), colrow.get(), rows, cols, blocks);
     if (c.min_block > 1) {
       // Merge runs of consecutive blocks until each reaches the minimum size.
       std::vector<int64_t> merged{0};

@@ -54,15 +54,40 @@ struct Triplets {
   Vec<const double> val;
 };
 
+// Where KEEP's permutations put each original row and column (0-based
+// positions, deficiency marks ignored, with the block of that position
+// beside it, so that one look serves both) and the block of each position
+// (blocks numbered from 1).
+struct Place {
+  int64_t pos = -1, blk = 0;
+};
+struct Frame {
+  std::vector<Place> row, col;  // by original index (0-based)
+  std::vector<int64_t> blk;     // by position
+};
+// The frame of KEEP; false unless both permutations are permutations.
+bool make_frame(const CKeepView& k, Frame& f);
+
 // The matrix arranged by the block structure of KEEP, in the positions
 // KEEP holds on entry (0-based): entries inside the diagonal blocks by row
 // position, and the column scale that sets each column's zero tolerance.
+struct ColumnAt {  // a column's place and largest magnitude, for the arrangement
+  int64_t pos, blk;
+  double cmax;
+};
 struct Arranged {
   std::vector<int64_t> rptr;  // in-block entries of row position i: rptr[i]..rptr[i+1]
-  std::unique_ptr<int64_t[]> rcol;
-  std::unique_ptr<double[]> rval;
-  std::vector<int64_t> blk;         // block of each position
-  std::vector<double> ztol;         // zero tolerance of the column at each position
+  std::vector<int64_t> rcol;
+  std::vector<double> rval;
+  std::vector<double> ztol;   // zero tolerance of the column at each position
+  // The arrangement's own work: the positions of each triplet, then where
+  // its value went, and the columns.
+  std::vector<int64_t> at;
+  std::vector<ColumnAt> colat;
+  // For arrange_normal: what the arrangement was made for, and whether it
+  // can be taken again.
+  std::vector<int64_t> key;
+  bool reusable = false;
 };
 // The values of the entries above the diagonal blocks written in place by
 // arrange (the fast path): column starts (1-based, n+1) and values of the
@@ -72,17 +97,27 @@ struct OffValues {
   Vec<double> oval;
   int64_t onz = 0;
 };
-// False when an entry lies outside its bounds or below the block diagonal,
-// or (with off) when the entries above the blocks do not fit the stored
-// column starts.
-bool arrange(const Triplets& t, const CKeepView& k, const Controls& c, Arranged& out,
-             const OffValues* off = nullptr);
-
-// Inverse of the KEEP permutations (0-based, deficiency marks ignored);
-// false unless both are permutations.
-bool inverse_perms(const CKeepView& k, std::vector<int64_t>& pinv, std::vector<int64_t>& qinv);
-// Block of each position (blocks numbered from 1).
-void block_of_position(const CKeepView& k, std::vector<int64_t>& blk);
+// The entries above the diagonal blocks gathered by the normal path, by
+// column position: column q holds the row positions row[ptr[q]..ptr[q+1])
+// and their values, in triplet order.
+struct OffEntries {
+  std::vector<int64_t> ptr, row;
+  std::vector<double> val;
+};
+// Arranges the triplets in the frame of KEEP; the entries above the blocks
+// have their values written in place (off, the fast path) or are gathered
+// (gather, the normal path).  False when an entry lies outside its bounds
+// or below the block diagonal, or (with off) when the entries above the
+// blocks do not fit the stored column starts.
+bool arrange(const Triplets& t, const Frame& fr, const Controls& c, Arranged& out,
+             const OffValues* off = nullptr, OffEntries* gather = nullptr);
+// The normal path's arrangement in the canonical analysis kc (frame fr),
+// gathering the entries above the blocks: when `out` and `gather` were
+// made by the last call for the same triplet pattern (IRN(1..2NE), word
+// for word) and the same positions and blocks, only the values are put in
+// their places again, which gives the same arrangement.  False as arrange.
+bool arrange_normal(const Triplets& t, const CKeepView& kc, const Frame& fr, const Controls& c,
+                    Arranged& out, OffEntries& gather);
 
 // One pivot of the normal factorisation, in labels (entry positions of
 // KEEP on entry), with its first entries in the U and L records.
@@ -127,8 +162,23 @@ inline std::vector<int64_t> min_degree_order(int64_t n, const std::vector<int64_
 // elimination pivots in each column, preferring the matched row when it
 // passes the threshold test.  Columns without an acceptable pivot are
 // deficient.  False (and nothing appended) when the block is structurally
-// singular.
-bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c, PivotSeq& out);
+// singular or of order 2^31 or more.
+// The engine's work arrays, kept between blocks (and, in the normal
+// factorisation's scratch, between calls): the block by rows and in step
+// order, the matching and order, the elimination's L rows, U entries and
+// marks (lu_ordered.cpp says what each holds).
+struct RowMark {  // a row step's pivot step (-1 before) beside its candidate mark
+  int32_t pinv, mark;
+};
+struct OrderedWork {
+  std::vector<int64_t> rptr, rcol, mr, node, cptr, rold, order, crow, wk;
+  std::vector<int64_t> lbeg, lpend, ut, ubeg, steprow, stepcol, defcols, cand;
+  std::vector<double> cval, uv, pivval, x;
+  std::vector<int32_t> li32;
+  std::vector<RowMark> rows;
+};
+bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c, PivotSeq& out,
+                    OrderedWork& work);
 
 // The factors as the normal factorisation computes them: the final
 // permutations and the sizes of L and U, with the pivot sequence they are
@@ -142,11 +192,13 @@ struct LuFactors {
   int64_t dense_order = 0;  // sum of the orders of the dense tails
   PivotSeq seq;
   std::vector<int64_t> rfinal, cfinal, pivpos;  // final positions of labels; of pivot t
+  std::vector<int64_t> clabel;                  // the column label at each final position
 };
 
 // Normal factorisation: Markowitz pivoting with threshold u inside each
 // block of KEEP, the dense switch, and the rank-revealing completion.
-void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuFactors& f);
+void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuFactors& f,
+                   OrderedWork& work);
 // Writes the diagonal, L and U of f (f.lnz and f.unz entries) by rows in
 // position order into the factor section v.
 void store_factors(const LuFactors& f, const FactorView& v);
@@ -163,19 +215,20 @@ bool factor_fast(const Arranged& m, const CKeepView& k, const Controls& c, const
 // factor_fast.
 bool factor_fast_slots(const Triplets& t, const CKeepView& k, const Controls& c,
                        const FactorView& f, const int64_t* slots, double& ops);
-// Records the entry slots of the full-rank factors just stored (KEEP
-// sealed) for factor_fast_slots, when they fit in KEEP.
-void record_slots(const Triplets& t, const KeepView& k, const FactorView& f);
+// Records the entry slots of full-rank factors (KEEP sealed) for
+// factor_fast_slots, when they fit in KEEP; the first fast factorisation
+// that arranges the triplets does it.  Out of memory records none.
+void record_slots(const Triplets& t, const KeepView& k, const FactorView& f) noexcept;
 
-// Column starts, row positions and values of the entries above the diagonal
-// blocks, by column position, from the triplets and the final permutations.
-void off_blocks(const Triplets& t, const CKeepView& k, std::vector<int64_t>& optr,
-                std::vector<int64_t>& orow, std::vector<double>& oval);
+// Writes the entries above the diagonal blocks, gathered by arrange in the
+// positions on entry, into the factor section by the final positions of f.
+void store_off_blocks(const OffEntries& off, const LuFactors& f, const FactorView& v);
 
 // Solve with the factors: x = A^-1 b (or A^-T b when trans) with the
 // deficient rows ignored and the deficient unknowns zero.  b and x may be
 // the same array; work holds n reals.  False when an index of the factors
-// is out of range (the factor section was overwritten).
+// is out of range or a pointer array does not run from 1 to its count
+// without decreasing (the factor section was overwritten).
 bool lu_solve(const CKeepView& k, const CFactorView& f, bool trans, const double* b, double* x,
               double* work);
 

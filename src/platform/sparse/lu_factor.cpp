@@ -36,92 +36,146 @@ Controls read_controls(Vec<const double> cntl, Vec<const int64_t> icntl) {
   return c;
 }
 
-// Inverse of the KEEP permutations (0-based); false unless both are
-// permutations.
-bool inverse_perms(const CKeepView& k, std::vector<int64_t>& pinv, std::vector<int64_t>& qinv) {
-  int64_t n = k.n;
-  pinv.assign(n, -1);
-  qinv.assign(n, -1);
+bool make_frame(const CKeepView& k, Frame& f) {
+  const int64_t n = k.n;
+  f.blk.resize(n);
+  Vec<const int64_t> b = k.blocks();
+  for (int64_t s = 1; s <= k.nblocks(); ++s)
+    for (int64_t p = b(s); p < b(s + 1); ++p) f.blk[p - 1] = s;
+  f.row.assign(n, Place{});
+  f.col.assign(n, Place{});
   Vec<const int64_t> rp = k.rowperm(), cp = k.colperm();
   for (int64_t p = 0; p < n; ++p) {
     int64_t r = std::abs(rp(p + 1)) - 1, c = std::abs(cp(p + 1)) - 1;
-    if (r < 0 || r >= n || c < 0 || c >= n || pinv[r] >= 0 || qinv[c] >= 0) return false;
-    pinv[r] = p;
-    qinv[c] = p;
+    if (r < 0 || r >= n || c < 0 || c >= n || f.row[r].pos >= 0 || f.col[c].pos >= 0) return false;
+    f.row[r] = Place{p, f.blk[p]};
+    f.col[c] = Place{p, f.blk[p]};
   }
   return true;
 }
 
-void block_of_position(const CKeepView& k, std::vector<int64_t>& blk) {
-  blk.resize(k.n);
-  Vec<const int64_t> b = k.blocks();
-  for (int64_t s = 1; s <= k.nblocks(); ++s)
-    for (int64_t p = b(s); p < b(s + 1); ++p) blk[p - 1] = s;
-}
-
-bool arrange(const Triplets& t, const CKeepView& k, const Controls& c, Arranged& out,
-             const OffValues* off) {
-  int64_t n = t.n;
-  std::vector<int64_t> pinv, qinv;
-  if (!inverse_perms(k, pinv, qinv)) return false;
-  block_of_position(k, out.blk);
-  std::vector<double> cmax(n, 0.0);
+bool arrange(const Triplets& t, const Frame& fr, const Controls& c, Arranged& out,
+             const OffValues* off, OffEntries* gather) {
+  const int64_t n = t.n, ne = t.ne;
+  const Place* const rowat = fr.row.data();
+  // Each column's place with its largest magnitude beside it.
+  std::vector<ColumnAt>& colat = out.colat;
+  colat.resize(n);
+  for (int64_t j = 0; j < n; ++j) colat[j] = ColumnAt{fr.col[j].pos, fr.col[j].blk, 0.0};
   out.rptr.assign(n + 1, 0);
-  for (int64_t e = 1; e <= t.ne; ++e) {
+  if (gather) gather->ptr.assign(n + 1, 0);
+  // The positions of each triplet, found once: its column position, or
+  // -1 - that position above the blocks, beside its row position.
+  std::vector<int64_t>& at = out.at;
+  at.resize(2 * ne);
+  for (int64_t e = 1; e <= ne; ++e) {
     int64_t i = t.row(e), j = t.col(e);
     if (i < 1 || i > n || j < 1 || j > n) return false;
-    int64_t p = pinv[i - 1], q = qinv[j - 1];
-    if (out.blk[p] > out.blk[q]) return false;
+    const Place pr = rowat[i - 1];
+    ColumnAt& cq = colat[j - 1];
+    const int64_t p = pr.pos, q = cq.pos;
+    if (pr.blk > cq.blk) return false;
     double av = std::fabs(t.val(e));
-    if (av > cmax[q]) cmax[q] = av;
-    if (out.blk[p] == out.blk[q]) ++out.rptr[p + 1];
+    if (av > cq.cmax) cq.cmax = av;
+    at[2 * e - 2] = p;
+    at[2 * e - 1] = q;
+    if (pr.blk == cq.blk)
+      ++out.rptr[p + 1];
+    else if (gather)
+      ++gather->ptr[q + 1];
   }
   for (int64_t p = 0; p < n; ++p) out.rptr[p + 1] += out.rptr[p];
-  out.rcol = uninit_array<int64_t>(out.rptr[n]);  // every place is filled below
-  out.rval = uninit_array<double>(out.rptr[n]);
+  out.rcol.resize(out.rptr[n]);  // every place is filled below
+  out.rval.resize(out.rptr[n]);
   std::vector<int64_t> next(out.rptr.begin(), out.rptr.end() - 1), onext;
   if (off) onext.assign(off->optr.ptr(1), off->optr.ptr(n + 1));
+  if (gather) {
+    for (int64_t q = 0; q < n; ++q) gather->ptr[q + 1] += gather->ptr[q];
+    gather->row.resize(gather->ptr[n]);
+    gather->val.resize(gather->ptr[n]);
+    onext.assign(gather->ptr.begin(), gather->ptr.end() - 1);
+  }
+  // The second pass leaves in at[2e-2] where the triplet's value went: its
+  // place in the rows, or -1 - its place above the blocks.
   int64_t nout = 0;
-  for (int64_t e = 1; e <= t.ne; ++e) {
-    int64_t p = pinv[t.row(e) - 1], q = qinv[t.col(e) - 1];
-    if (out.blk[p] != out.blk[q]) {
-      if (!off) continue;
-      if (onext[q] >= off->optr(q + 2)) return false;
-      off->oval(onext[q]++) = t.val(e);
-      ++nout;
+  for (int64_t e = 1; e <= ne; ++e) {
+    const int64_t p = at[2 * e - 2], q = at[2 * e - 1];
+    if (fr.blk[p] != fr.blk[q]) {
+      if (off) {
+        if (onext[q] >= off->optr(q + 2)) return false;
+        off->oval(onext[q]++) = t.val(e);
+        ++nout;
+      } else if (gather) {
+        const int64_t x = onext[q]++;
+        gather->row[x] = p;
+        gather->val[x] = t.val(e);
+        at[2 * e - 2] = -1 - x;
+      }
       continue;
     }
+    at[2 * e - 2] = next[p];
     out.rcol[next[p]] = q;
     out.rval[next[p]++] = t.val(e);
   }
   if (off && nout != off->onz) return false;
   out.ztol.resize(n);
-  for (int64_t q = 0; q < n; ++q) out.ztol[q] = std::max(c.zero, kRelZero * cmax[q]);
+  for (int64_t j = 0; j < n; ++j)
+    out.ztol[colat[j].pos] = std::max(c.zero, kRelZero * colat[j].cmax);
   return true;
 }
 
-void off_blocks(const Triplets& t, const CKeepView& k, std::vector<int64_t>& optr,
-                std::vector<int64_t>& orow, std::vector<double>& oval) {
-  int64_t n = t.n;
-  std::vector<int64_t> pinv, qinv, blk;
-  inverse_perms(k, pinv, qinv);
-  block_of_position(k, blk);
-  optr.assign(n + 1, 0);
-  for (int64_t e = 1; e <= t.ne; ++e) {
-    int64_t p = pinv[t.row(e) - 1], q = qinv[t.col(e) - 1];
-    if (blk[p] < blk[q]) ++optr[q + 1];
+bool arrange_normal(const Triplets& t, const CKeepView& kc, const Frame& fr, const Controls& c,
+                    Arranged& out, OffEntries& gather) {
+  const int64_t n = t.n, ne = t.ne;
+  // The key: NE, the triplets' pattern, the positions and block starts.
+  const int64_t pwords = 2 * n + kc.nblocks() + 1;
+  const int64_t* const tri = t.row.ptr(1);  // rows then columns, IRN(1..2NE)
+  const int64_t* const pos = kc.rowperm().ptr(1);
+  const bool same = out.reusable && static_cast<int64_t>(out.key.size()) == 1 + 2 * ne + pwords &&
+                    out.key[0] == ne && std::equal(tri, tri + 2 * ne, out.key.begin() + 1) &&
+                    std::equal(pos, pos + pwords, out.key.begin() + 1 + 2 * ne);
+  if (!same) {
+    out.reusable = false;
+    if (!arrange(t, fr, c, out, nullptr, &gather)) return false;
+    out.key.resize(static_cast<size_t>(1 + 2 * ne + pwords));
+    out.key[0] = ne;
+    std::copy(tri, tri + 2 * ne, out.key.begin() + 1);
+    std::copy(pos, pos + pwords, out.key.begin() + 1 + 2 * ne);
+    out.reusable = true;
+    return true;
   }
-  for (int64_t q = 0; q < n; ++q) optr[q + 1] += optr[q];
-  orow.resize(optr[n]);
-  oval.resize(optr[n]);
-  std::vector<int64_t> next(optr.begin(), optr.end() - 1);
-  for (int64_t e = 1; e <= t.ne; ++e) {
-    int64_t p = pinv[t.row(e) - 1], q = qinv[t.col(e) - 1];
-    if (blk[p] >= blk[q]) continue;
-    orow[next[q]] = p + 1;
-    oval[next[q]++] = t.val(e);
+  // The same pattern in the same positions: the values go where they went.
+  std::vector<ColumnAt>& colat = out.colat;
+  for (int64_t j = 0; j < n; ++j) colat[j].cmax = 0.0;
+  const int64_t* const at = out.at.data();
+  for (int64_t e = 1; e <= ne; ++e) {
+    const double v = t.val(e);
+    double& cm = colat[t.col(e) - 1].cmax;
+    const double av = std::fabs(v);
+    if (av > cm) cm = av;
+    const int64_t d = at[2 * e - 2];
+    if (d >= 0)
+      out.rval[d] = v;
+    else
+      gather.val[-1 - d] = v;
   }
-  for (auto& s : optr) ++s;  // 1-based starts
+  for (int64_t j = 0; j < n; ++j)
+    out.ztol[colat[j].pos] = std::max(c.zero, kRelZero * colat[j].cmax);
+  return true;
+}
+
+void store_off_blocks(const OffEntries& off, const LuFactors& f, const FactorView& v) {
+  const int64_t n = v.n;
+  int64_t at = 1;
+  v.optr(1) = 1;
+  for (int64_t c = 0; c < n; ++c) {
+    const int64_t q = f.clabel[c];
+    for (int64_t x = off.ptr[q]; x < off.ptr[q + 1]; ++x, ++at) {
+      v.oidx(at) = f.rfinal[off.row[x]] + 1;
+      v.oval(at) = off.val[x];
+    }
+    v.optr(c + 2) = at;
+  }
 }
 
 namespace {
@@ -148,6 +202,11 @@ class ActiveLines {
   std::vector<char> state;
   int64_t active = 0;                  // lines in the count lists or still to be listed
 
+  // Empties the pool for the next block (its room is kept).
+  void clear_pool() {
+    idx.clear();
+    if constexpr (kValues) val.clear();
+  }
   // A place of `room` entries at the end of the pool for line x, empty.
   void place(int64_t x, int64_t room) {
     beg[x] = static_cast<int64_t>(idx.size());
@@ -255,9 +314,12 @@ class ActiveLines {
   std::vector<int64_t> head_, next_, prev_, at_;  // count lists; at_: the count x is listed at
 };
 
-// The Markowitz engine.  Rows and columns are labelled by their positions in
-// KEEP on entry; the active matrix is held by columns (row labels and
-// values) and by rows (column labels).
+// The Markowitz engine.  Inside a block, rows and columns are numbered
+// from the block's first label (labels are positions in KEEP on entry),
+// and the output takes labels again when the block is done; the active
+// matrix is held by columns (rows and values) and by rows (columns), in
+// pools emptied for each block.  Its arrays hold `order`, the largest
+// block it is made for.
 class Markowitz {
  public:
   Markowitz(const Arranged& m, const Controls& c, int64_t n, PivotSeq& out)
@@ -265,11 +327,13 @@ class Markowitz {
         defrows(out.defrows), defcols(out.defcols), drops(out.drops), ops(out.ops),
         dense_order(out.dense_order), m_(m), c_(c), cols_(n, out.defcols), rows_(n, out.defrows),
         cmax_(n, 0.0), cmaxok_(n, 0), rmark_(n, kNone), seen_(n, kNone), lmul_(n, 0.0),
-        ccount_(n, 0) {}
+        ccount_(n, 0), order_(n) {}
 
-  // Factorises the block of labels [b0, b1).  Pivots are appended in order;
-  // the labels left without a pivot go to defrows / defcols.
+  // Factorises the block of labels [b0, b1) (b1 - b0 <= order()).  Pivots
+  // are appended in order; the labels left without a pivot go to defrows /
+  // defcols.
   void block(int64_t b0, int64_t b1);
+  int64_t order() const { return order_; }
 
   // The pivot sequence appended to.
   std::vector<Pivot>& pivots;
@@ -292,11 +356,11 @@ class Markowitz {
     return cmax_[j];
   }
 
-  void load(int64_t b0, int64_t b1);
+  void load(int64_t nb);
   bool search(int64_t& pi, int64_t& pj);
   void retire_empty_columns();
   void eliminate(int64_t p, int64_t q);
-  void dense(int64_t b0, int64_t b1);
+  void dense(int64_t nb);
 
   const Arranged& m_;
   const Controls& c_;
@@ -310,42 +374,47 @@ class Markowitz {
   std::vector<int64_t> empties_;
   int64_t stamp_ = 0;
   double nnz_ = 0;
+  int64_t order_ = 0, b0_ = 0;  // the largest block; the first label of this one
 };
 
-void Markowitz::load(int64_t b0, int64_t b1) {
+void Markowitz::load(int64_t nb) {
   auto dropped = [&](double v) { return c_.drop > 0 && std::fabs(v) <= c_.drop; };
-  for (int64_t i = b0; i < b1; ++i) {
+  const int64_t b0 = b0_;
+  cols_.clear_pool();
+  rows_.clear_pool();
+  for (int64_t i = 0; i < nb; ++i) {
     int64_t cnt = 0;
-    for (int64_t e = m_.rptr[i]; e < m_.rptr[i + 1]; ++e) {
+    for (int64_t e = m_.rptr[b0 + i]; e < m_.rptr[b0 + i + 1]; ++e) {
       if (dropped(m_.rval[e])) continue;
-      ++ccount_[m_.rcol[e]];
+      ++ccount_[m_.rcol[e] - b0];
       ++cnt;
     }
     rows_.place(i, cnt + 4);
   }
-  for (int64_t j = b0; j < b1; ++j) {
+  for (int64_t j = 0; j < nb; ++j) {
     cols_.place(j, ccount_[j] + 4);
     ccount_[j] = 0;
   }
   nnz_ = 0;
-  for (int64_t i = b0; i < b1; ++i) {
-    for (int64_t e = m_.rptr[i]; e < m_.rptr[i + 1]; ++e) {
+  for (int64_t i = 0; i < nb; ++i) {
+    for (int64_t e = m_.rptr[b0 + i]; e < m_.rptr[b0 + i + 1]; ++e) {
       double v = m_.rval[e];
       if (dropped(v)) {
         ++drops;
         continue;
       }
-      cols_.push(m_.rcol[e], i, v);
-      rows_.push(i, m_.rcol[e]);
+      const int64_t j = m_.rcol[e] - b0;
+      cols_.push(j, i, v);
+      rows_.push(i, j);
       nnz_ += 1;
     }
   }
-  rows_.active = cols_.active = b1 - b0;
-  for (int64_t j = b0; j < b1; ++j) {
+  rows_.active = cols_.active = nb;
+  for (int64_t j = 0; j < nb; ++j) {
     cmaxok_[j] = 0;
     cols_.enter(j);
   }
-  for (int64_t i = b0; i < b1; ++i) rows_.enter(i);
+  for (int64_t i = 0; i < nb; ++i) rows_.enter(i);
 }
 
 // Markowitz search: columns and rows by increasing count; a candidate must
@@ -369,7 +438,7 @@ bool Markowitz::search(int64_t& pi, int64_t& pj) {
   for (int64_t cnt = 1; cnt <= maxcnt; ++cnt) {
     double below = static_cast<double>(cnt - 1) * static_cast<double>(cnt - 1);
     for (int64_t j = cols_.first(cnt); j != kNone; j = cols_.next(j)) {
-      double cm = colmax(j), tol = m_.ztol[j];
+      double cm = colmax(j), tol = m_.ztol[j + b0_];
       if (!(cm > tol)) {
         if (cols_.state[j] == 0) {
           cols_.state[j] = 2;
@@ -393,7 +462,7 @@ bool Markowitz::search(int64_t& pi, int64_t& pj) {
       for (int64_t q = rows_.beg[i], e = q + rows_.len[i]; q < e; ++q) {
         int64_t j = rows_.idx[q];
         if (cols_.state[j] != 0) continue;
-        double cm = colmax(j), tol = m_.ztol[j];
+        double cm = colmax(j), tol = m_.ztol[j + b0_];
         if (!(cm > tol)) continue;
         int64_t p = cols_.find(j, i);
         double av = std::fabs(cols_.val[p]);
@@ -492,11 +561,11 @@ void Markowitz::eliminate(int64_t p, int64_t q) {
 
 // Dense complete pivoting on what is left of the block; the pivot search
 // stops when nothing lies above the columns' zero tolerances.
-void Markowitz::dense(int64_t b0, int64_t b1) {
+void Markowitz::dense(int64_t nb) {
   std::vector<int64_t> rows, cols;
-  for (int64_t i = b0; i < b1; ++i)
+  for (int64_t i = 0; i < nb; ++i)
     if (rows_.state[i] == 0) rows.push_back(i);
-  for (int64_t j = b0; j < b1; ++j)
+  for (int64_t j = 0; j < nb; ++j)
     if (cols_.state[j] == 0) cols.push_back(j);
   const int64_t nr = static_cast<int64_t>(rows.size()), nc = static_cast<int64_t>(cols.size());
   dense_order += std::max(nr, nc);
@@ -520,7 +589,7 @@ void Markowitz::dense(int64_t b0, int64_t b1) {
     int64_t bi = kNone, bj = kNone;
     double bv = 0;
     for (int64_t jj = t; jj < nc; ++jj) {
-      double tol = m_.ztol[cols[jj]];
+      double tol = m_.ztol[cols[jj] + b0_];
       for (int64_t ii = t; ii < nr; ++ii) {
         double av = std::fabs(at(ii, jj));
         if (av > tol && av > bv) {
@@ -565,11 +634,15 @@ void Markowitz::dense(int64_t b0, int64_t b1) {
 }
 
 void Markowitz::block(int64_t b0, int64_t b1) {
-  load(b0, b1);
+  const int64_t nb = b1 - b0;
+  b0_ = b0;
+  const size_t p0 = pivots.size(), u0 = ulab.size(), l0 = llab.size();
+  const size_t r0 = defrows.size(), c0 = defcols.size();
+  load(nb);
   while (rows_.active > 0 && cols_.active > 0) {
     if (nnz_ > c_.dense_switch * static_cast<double>(rows_.active) *
                    static_cast<double>(cols_.active)) {
-      dense(b0, b1);
+      dense(nb);
       break;
     }
     int64_t p, q;
@@ -583,20 +656,42 @@ void Markowitz::block(int64_t b0, int64_t b1) {
     eliminate(p, q);
   }
   // What is left has no acceptable pivot.
-  for (int64_t i = b0; i < b1; ++i)
+  for (int64_t i = 0; i < nb; ++i)
     if (rows_.state[i] == 0) rows_.retire(i);
-  for (int64_t j = b0; j < b1; ++j)
+  for (int64_t j = 0; j < nb; ++j)
     if (cols_.state[j] == 0) cols_.retire(j);
+  // Labels again.
+  for (size_t t = p0; t < pivots.size(); ++t) {
+    pivots[t].row += b0;
+    pivots[t].col += b0;
+  }
+  for (size_t t = u0; t < ulab.size(); ++t) ulab[t] += b0;
+  for (size_t t = l0; t < llab.size(); ++t) llab[t] += b0;
+  for (size_t t = r0; t < defrows.size(); ++t) defrows[t] += b0;
+  for (size_t t = c0; t < defcols.size(); ++t) defcols[t] += b0;
 }
 
 }  // namespace
 
-void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuFactors& f) {
+void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuFactors& f,
+                   OrderedWork& work) {
   const int64_t n = k.n;
   Vec<const int64_t> erp = k.rowperm(), ecp = k.colperm(), b = k.blocks();
-  PivotSeq& seq = f.seq;
-  seq = PivotSeq{};
+  PivotSeq& seq = f.seq;  // emptied, its room kept
+  seq.pivots.clear();
+  seq.ulab.clear();
+  seq.llab.clear();
+  seq.uval.clear();
+  seq.lval.clear();
+  seq.defrows.clear();
+  seq.defcols.clear();
+  seq.drops = 0;
+  seq.ops = 0;
+  seq.dense_order = 0;
   std::unique_ptr<Markowitz> mk;  // made for the first block that needs it
+  int64_t small_max = 0;          // the largest block below the ordered engine's
+  for (int64_t s = 1; s <= k.nblocks(); ++s)
+    if (b(s + 1) - b(s) < kOrderedMin) small_max = std::max(small_max, b(s + 1) - b(s));
   const OrderMemoScope memo;      // the ordered engine's blocks of this factorisation
   std::vector<int64_t>&rfinal = f.rfinal, &cfinal = f.cfinal, &pivpos = f.pivpos;
   rfinal.assign(n, 0);
@@ -604,6 +699,7 @@ void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuF
   pivpos.clear();
   f.rowperm.assign(n, 0);
   f.colperm.assign(n, 0);
+  f.clabel.assign(n, 0);
   f.rank = 0;
   int64_t drops = 0;
   for (int64_t s = 1; s <= k.nblocks(); ++s) {
@@ -628,8 +724,9 @@ void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuF
         seq.defrows.push_back(b0);
         seq.defcols.push_back(b0);
       }
-    } else if (b1 - b0 < kOrderedMin || !factor_ordered(m, b0, b1, c, seq)) {
-      if (!mk) mk = std::make_unique<Markowitz>(m, c, n, seq);
+    } else if (b1 - b0 < kOrderedMin || !factor_ordered(m, b0, b1, c, seq, work)) {
+      if (!mk || mk->order() < b1 - b0)
+        mk = std::make_unique<Markowitz>(m, c, std::max(b1 - b0, small_max), seq);
       mk->block(b0, b1);
     }
     int64_t pos = b0;
@@ -638,6 +735,7 @@ void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuF
       rfinal[pv.row] = cfinal[pv.col] = pos;
       f.rowperm[pos] = std::abs(erp(pv.row + 1));
       f.colperm[pos] = std::abs(ecp(pv.col + 1));
+      f.clabel[pos] = pv.col;
       pivpos.push_back(pos);
     }
     f.rank += static_cast<int64_t>(seq.pivots.size() - first);
@@ -645,6 +743,7 @@ void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuF
       rfinal[seq.defrows[t]] = cfinal[seq.defcols[t]] = pos;
       f.rowperm[pos] = -std::abs(erp(seq.defrows[t] + 1));
       f.colperm[pos] = -std::abs(ecp(seq.defcols[t] + 1));
+      f.clabel[pos] = seq.defcols[t];
     }
   }
   f.drops = drops + seq.drops;

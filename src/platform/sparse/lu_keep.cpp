@@ -2,6 +2,7 @@
 // A arrays (layout in lu_keep.h).
 #include "platform/sparse/lu_keep.h"
 
+#include "platform/sparse/held_factors.h"
 #include "platform/sparse/keep_memo.h"
 
 namespace qor::sparse {
@@ -137,6 +138,58 @@ bool factor_pointers_valid(const FactorPattern& f, int64_t la) {
     return true;
   };
   return ok(f.lptr, f.lnz) && ok(f.uptr, f.unz) && ok(f.optr, f.onz);
+}
+
+namespace {
+
+// The factors of KEEP in the held set or in IRN and A: f gets the view
+// (mk(set view) or mk(array view)); false when they are in neither.
+// With `pointers` false the pointer arrays are left to the caller (the
+// solve checks each as it uses it); the section is within its space either
+// way.
+template <class F, class FromHeld, class FromArrays>
+bool locate(const CKeepView& k, int64_t ne, int64_t la, F& f, FromHeld&& from_held,
+            FromArrays&& from_arrays, bool pointers = true) {
+  const int64_t n = k.n, lnz = k.word(kwLnz), unz = k.word(kwUnz), onz = k.word(kwOnz);
+  if (k.held()) {
+    HeldFactors* set = held_find(k);
+    if (set == nullptr) return false;
+    f = from_held(held_view(*set, n, lnz, unz, onz));
+    return !pointers || factor_pointers_valid(f, static_cast<int64_t>(set->idx.size()));
+  }
+  if (k.word(kwFactorEnd) > la) return false;
+  f = from_arrays(n, ne, lnz, unz, onz);
+  return !pointers || factor_pointers_valid(f, la);
+}
+
+}  // namespace
+
+bool locate_factors(const CKeepView& k, int64_t ne, int64_t la, Vec<int64_t> irn, Vec<double> a,
+                    FactorView& f) {
+  return locate(
+      k, ne, la, f, [](const FactorView& h) { return h; },
+      [&](int64_t n, int64_t e, int64_t l, int64_t u, int64_t o) {
+        return factor_view(n, e, l, u, o, irn, a);
+      });
+}
+
+bool locate_factors(const CKeepView& k, int64_t ne, int64_t la, Vec<const int64_t> irn,
+                    Vec<const double> a, CFactorView& f) {
+  return locate(
+      k, ne, la, f, [](const FactorView& h) { return CFactorView(h); },
+      [&](int64_t n, int64_t e, int64_t l, int64_t u, int64_t o) {
+        return factor_view(n, e, l, u, o, irn, a);
+      },
+      false);
+}
+
+bool locate_pattern(const CKeepView& k, int64_t ne, int64_t la, Vec<const int64_t> irn,
+                    FactorPattern& f) {
+  return locate(
+      k, ne, la, f, [](const FactorView& h) { return FactorPattern(FactorPatternOf<int64_t>(h)); },
+      [&](int64_t n, int64_t e, int64_t l, int64_t u, int64_t o) {
+        return factor_pattern(n, e, l, u, o, irn);
+      });
 }
 
 namespace {

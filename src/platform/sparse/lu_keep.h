@@ -11,7 +11,8 @@
 //   5 structural rank                   12  hash of IRN(1..2*NE)
 //   6 numerical rank                    13  checksum of the other KEEP words
 //   7 number of blocks
-//   (word 4 also carries the validated mark, kFlagChecked)
+//   (word 4 also carries the validated mark, kFlagChecked, and the mark of
+//   factors the layer holds itself, kFlagHeld)
 //   then the row permutation (n), the column permutation (n), both holding
 //   original indices by position, negative at deficient positions, and the
 //   block starts (number of blocks + 1, the last one n+1).
@@ -54,6 +55,11 @@ inline constexpr int64_t kFlagFactors = 2;
 // 1..12 and the permutations and block starts of a KEEP that carries it
 // under a matching checksum are as this library left them.
 inline constexpr int64_t kFlagChecked = int64_t{1} << 62;
+// The factors are not in IRN and A but in a set the layer holds for this
+// KEEP array (held_factors.h), because LA was too short for them.  Under
+// the checksum, like the factor flag.
+inline constexpr int64_t kFlagHeld = int64_t{1} << 61;
+inline constexpr int64_t kFlagMarks = kFlagChecked | kFlagHeld;
 
 // Status values of the layer.
 inline constexpr int64_t kBadArgument = -1;
@@ -81,8 +87,9 @@ struct KeepViewOf {
   Vec<Word> blocks() const { return Vec<Word>(keep.ptr(kHeader + 2 * n + 1)); }
   int64_t nblocks() const { return keep(kwNBlocks); }
   int64_t flags() const { return keep(kwFlags) & 3; }
-  int64_t drops() const { return (keep(kwFlags) & ~kFlagChecked) >> 2; }
+  int64_t drops() const { return (keep(kwFlags) & ~kFlagMarks) >> 2; }
   bool checked() const { return (keep(kwFlags) & kFlagChecked) != 0; }
+  bool held() const { return (keep(kwFlags) & kFlagHeld) != 0; }
 };
 using KeepView = KeepViewOf<int64_t>;
 using CKeepView = KeepViewOf<const int64_t>;
@@ -178,6 +185,19 @@ bool adopt_keep(const KeepView& k, int64_t ne, int64_t la, Vec<const int64_t> ir
 
 // Validates the pointer arrays of the factor section against LA.
 bool factor_pointers_valid(const FactorPattern& f, int64_t la);
+
+// The factors of KEEP (which has them) where they are: in IRN and A after
+// the triplets, within LA, or in the set the layer holds for this KEEP
+// array when KEEP is marked held (held_factors.h); the pointer arrays
+// checked against the space they lie in.  False when they are in neither.
+// The read-only form, the solve's, leaves the pointer arrays to lu_solve,
+// which checks each start as it uses it.
+bool locate_factors(const CKeepView& k, int64_t ne, int64_t la, Vec<int64_t> irn, Vec<double> a,
+                    FactorView& f);
+bool locate_factors(const CKeepView& k, int64_t ne, int64_t la, Vec<const int64_t> irn,
+                    Vec<const double> a, CFactorView& f);
+bool locate_pattern(const CKeepView& k, int64_t ne, int64_t la, Vec<const int64_t> irn,
+                    FactorPattern& f);
 
 // Entry slots: for each triplet e, where its value goes in the factor
 // values A(NE+1..): 1..n the diagonal of U, then L, U and the off-diagonal

@@ -9,8 +9,14 @@
 // The transversal and the column sequence depend on the block's pattern
 // alone: the memo of the last factorisation's blocks (order_memo.h) gives
 // them back when the pattern comes again.
+//
+// The elimination works on the block permuted symmetrically into step
+// order: column k is the k-th of the sequence and row k the row matched to
+// it, so that what one step touches lies close to what the steps before it
+// touched, as the order keeps neighbours together.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -24,24 +30,35 @@ namespace {
 
 constexpr int64_t kNone = -1;
 
-// One block of labels [b0, b1) on its way through the engine, in local
-// rows and columns 0..nb-1.
+// One block of labels [b0, b1) on its way through the engine: local rows
+// and columns 0..nb-1 for the pattern work, steps 0..nb-1 for the
+// elimination.
 class OrderedBlock {
  public:
-  OrderedBlock(const Arranged& m, int64_t b0, int64_t b1, const Controls& c, PivotSeq& out)
-      : m_(m), c_(c), out_(out), b0_(b0), nb_(b1 - b0), dropping_(c.drop > 0) {}
+  OrderedBlock(const Arranged& m, int64_t b0, int64_t b1, const Controls& c, PivotSeq& out,
+               OrderedWork& w)
+      : m_(m), c_(c), out_(out), b0_(b0), nb_(b1 - b0), dropping_(c.drop > 0), rptr_(w.rptr),
+        rcol_(w.rcol), mr_(w.mr), node_(w.node), cptr_(w.cptr), rold_(w.rold), order_(w.order),
+        crow_(w.crow), cval_(w.cval), li32_(w.li32), lbeg_(w.lbeg), lpend_(w.lpend), ut_(w.ut),
+        ubeg_(w.ubeg), uv_(w.uv), rowm_(w.rows), steprow_(w.steprow), stepcol_(w.stepcol),
+        defcols_(w.defcols), pivval_(w.pivval), x_(w.x), cand_(w.cand),
+        wk_(w.wk) {
+    for (std::vector<int64_t>* v : {&steprow_, &stepcol_, &defcols_, &lpend_, &ut_}) v->clear();
+    li32_.clear();
+    uv_.clear();
+    pivval_.clear();
+  }
 
-  // The block by rows and by columns, without the dropped entries.
-  void split_by_rows_and_columns();
+  // The block by rows, without the dropped entries (the pattern the
+  // transversal, the order and the memo work on).
+  void split_by_rows();
   // The zero-free diagonal: column j matched to row mr_[j].  False when
   // the block is structurally singular.
   bool match_diagonal();
   // The zero-free diagonal given: column j matched to row match[j].
   void take_matching(const int64_t* match);
-  // Work space of the depth-first search (match_diagonal makes it too).
-  void make_work() { wk_ = uninit_array<int64_t>(4 * nb_); }
-  BlockPattern pattern() const { return BlockPattern{nb_, rptr_.data(), rcol_.get()}; }
-  const int64_t* matching() const { return mr_.get(); }
+  BlockPattern pattern() const { return BlockPattern{nb_, rptr_.data(), rcol_.data()}; }
+  const int64_t* matching() const { return mr_.data(); }
   // The column sequence: minimum degree order of the block's pattern made
   // symmetric through the matching.
   std::vector<int64_t> column_order();
@@ -53,28 +70,11 @@ class OrderedBlock {
 
  private:
   bool small(double v) const { return dropping_ && std::fabs(v) <= c_.drop; }
-  // Takes row r's value out of the work column, leaving 0 there; false when
-  // the value is dropped.
-  bool gather(int64_t r, double& v) {
-    v = x_[r];
-    x_[r] = 0.0;
-    if (small(v)) {
-      ++drops_;
-      return false;
-    }
-    return true;
-  }
-  // Row r, not yet pivoted, is a pivot candidate of step k (listed once).
-  void mark_candidate(int64_t r, int64_t k) {
-    if (rmark_[r] != k) {
-      rmark_[r] = k;
-      cand_.push_back(r);
-    }
-  }
-  int64_t reach(int64_t k, int64_t j);
+  void permute(const std::vector<int64_t>& order);
+  int64_t reach(int64_t k);
   void solve_reached(int64_t ntopo);
-  int64_t choose_pivot(int64_t k, int64_t j);
-  void store_step(int64_t j, int64_t pr, int64_t ntopo);
+  int64_t choose_pivot(int64_t k);
+  void store_step(int64_t k, int64_t pr, int64_t ntopo);
   void prune(int64_t pr, int64_t ntopo);
 
   const Arranged& m_;
@@ -85,74 +85,73 @@ class OrderedBlock {
   int64_t drops_ = 0;
   double ops_ = 0;
 
-  // The block by rows (1-based columns, for the transversal) and by columns.
-  std::vector<int64_t> rptr_, cptr_;
-  std::unique_ptr<int64_t[]> rcol_, crow_;
-  std::unique_ptr<double[]> cval_;
+  // The work arrays (OrderedWork), each emptied for the block where it
+  // grows by appending.  The block by rows (1-based local columns), for the
+  // pattern work; the row matched to column j and the column matched to
+  // row r.
+  std::vector<int64_t>& rptr_;
+  std::vector<int64_t>& rcol_;
   int64_t nz_ = 0;
-  // The transversal's work space (4*nb), reused by the symmetrisation and
-  // the depth-first search.
-  std::unique_ptr<int64_t[]> wk_;
-  std::unique_ptr<int64_t[]> mr_, node_;  // row matched to column j; column matched to row r
+  std::vector<int64_t>&mr_, &node_;
 
-  // The elimination.  L by columns of pivot steps, in local rows straight
-  // in the output's L record (labels made at the end), with the column
-  // starts lbeg_ absolute in that record; U by columns as (step, value)
-  // pairs.
+  // The block in step order by columns: column k holds (row step, value)
+  // in increasing row steps; rold_[s] is the local row of row step s and
+  // order_ the local column of each step.
+  std::vector<int64_t>&cptr_, &rold_, &order_;
+  std::vector<int64_t>& crow_;
+  std::vector<double>& cval_;
+
+  // The elimination, all by row steps (in 32 bits: the block's order is
+  // below 2^31).  L by columns of pivot steps, the values in the output's L
+  // record from l0_ and the rows beside them in li32_ (labels once append
+  // is done): rows li32_[lbeg_[t]-l0_..lbeg_[t+1]-l0_), searched up to
+  // lpend_[t] (pruning); U by columns: the pivot steps ut_ and values uv_ of
+  // column k from ubeg_[k].
   int64_t l0_ = 0;
-  std::vector<int64_t> pinv_, steprow_, stepcol_, lbeg_, lpend_, ut_, ucol_;
-  std::vector<double> uv_, pivval_, x_;
-  std::vector<int64_t> rmark_, cand_, defcols_;
-  int64_t *vis_ = nullptr, *stack_ = nullptr, *spos_ = nullptr, *topo_ = nullptr;
+  std::vector<int32_t>& li32_;
+  std::vector<int64_t>&lbeg_, &lpend_, &ut_, &ubeg_;
+  std::vector<double>& uv_;
+  std::vector<RowMark>& rowm_;  // each row step's pivot step (kNone before) and mark
+  std::vector<int64_t>&steprow_, &stepcol_, &defcols_;
+  std::vector<double>&pivval_, &x_;
+  std::vector<int64_t>& cand_;
+  std::vector<int64_t>& wk_;  // transversal's work, then the search's: 4*nb
 };
 
-void OrderedBlock::split_by_rows_and_columns() {
+void OrderedBlock::split_by_rows() {
   const int64_t b0 = b0_, nb = nb_;
   rptr_.assign(nb + 1, 0);
-  cptr_.assign(nb + 1, 0);
   for (int64_t i = b0; i < b0 + nb; ++i) {
     int64_t cnt = 0;
     for (int64_t e = m_.rptr[i]; e < m_.rptr[i + 1]; ++e)
-      if (!small(m_.rval[e])) {
+      if (!small(m_.rval[e]))
         ++cnt;
-        ++cptr_[m_.rcol[e] - b0 + 1];
-      } else {
+      else
         ++drops_;
-      }
     rptr_[i - b0 + 1] = rptr_[i - b0] + cnt;
   }
   nz_ = rptr_[nb];
-  // Work arrays written before they are read are left uninitialised.
-  rcol_ = uninit_array<int64_t>(nz_);
-  crow_ = uninit_array<int64_t>(nz_);
-  cval_ = uninit_array<double>(nz_);
-  for (int64_t j = 0; j < nb; ++j) cptr_[j + 1] += cptr_[j];
-  std::vector<int64_t> nxt(cptr_.begin(), cptr_.end() - 1);
+  rcol_.resize(nz_);  // filled below
   int64_t at = 0;
   for (int64_t i = b0; i < b0 + nb; ++i)
-    for (int64_t e = m_.rptr[i]; e < m_.rptr[i + 1]; ++e) {
-      if (small(m_.rval[e])) continue;
-      int64_t j = m_.rcol[e] - b0;
-      rcol_[at++] = j + 1;
-      crow_[nxt[j]] = i - b0;
-      cval_[nxt[j]++] = m_.rval[e];
-    }
+    for (int64_t e = m_.rptr[i]; e < m_.rptr[i + 1]; ++e)
+      if (!small(m_.rval[e])) rcol_[at++] = m_.rcol[e] - b0 + 1;
 }
 
 bool OrderedBlock::match_diagonal() {
   const int64_t nb = nb_;
   const auto colrow = uninit_array<int64_t>(nb), ip = uninit_array<int64_t>(nb),
              lenr = uninit_array<int64_t>(nb);
-  make_work();
+  wk_.resize(4 * nb);
   for (int64_t r = 0; r < nb; ++r) {
     ip[r] = rptr_[r] + 1;
     lenr[r] = rptr_[r + 1] - rptr_[r];
   }
   int64_t matched = max_transversal(
-      nb, Vec<const int64_t>(rcol_.get()), nz_, Vec<const int64_t>(ip.get()),
-      Vec<const int64_t>(lenr.get()), Vec<int64_t>(colrow.get()), Vec<int64_t>(wk_.get()),
-      Vec<int64_t>(wk_.get() + nb), Vec<int64_t>(wk_.get() + 2 * nb),
-      Vec<int64_t>(wk_.get() + 3 * nb));
+      nb, Vec<const int64_t>(rcol_.data()), nz_, Vec<const int64_t>(ip.get()),
+      Vec<const int64_t>(lenr.get()), Vec<int64_t>(colrow.get()), Vec<int64_t>(wk_.data()),
+      Vec<int64_t>(wk_.data() + nb), Vec<int64_t>(wk_.data() + 2 * nb),
+      Vec<int64_t>(wk_.data() + 3 * nb));
   if (matched < nb) return false;
   for (int64_t j = 0; j < nb; ++j) --colrow[j];
   take_matching(colrow.get());
@@ -161,8 +160,8 @@ bool OrderedBlock::match_diagonal() {
 
 void OrderedBlock::take_matching(const int64_t* match) {
   const int64_t nb = nb_;
-  mr_ = uninit_array<int64_t>(nb);
-  node_ = uninit_array<int64_t>(nb);  // every row has a matched column
+  mr_.resize(nb);
+  node_.resize(nb);  // every row has a matched column
   for (int64_t j = 0; j < nb; ++j) {
     mr_[j] = match[j];
     node_[mr_[j]] = j;
@@ -174,24 +173,28 @@ void OrderedBlock::take_matching(const int64_t* match) {
 std::vector<int64_t> OrderedBlock::column_order() {
   const int64_t nb = nb_;
   std::vector<int64_t> gptr(nb + 1, 0);
-  for (int64_t j = 0; j < nb; ++j)
-    for (int64_t p = cptr_[j]; p < cptr_[j + 1]; ++p) {
-      int64_t a = node_[crow_[p]];
+  for (int64_t r = 0; r < nb; ++r) {
+    const int64_t a = node_[r];
+    for (int64_t p = rptr_[r]; p < rptr_[r + 1]; ++p) {
+      const int64_t j = rcol_[p] - 1;
       if (a == j) continue;
       ++gptr[a + 1];
       ++gptr[j + 1];
     }
+  }
   for (int64_t j = 0; j < nb; ++j) gptr[j + 1] += gptr[j];
   const auto gadj = uninit_array<int64_t>(gptr[nb]);
   std::vector<int64_t> nxt(gptr.begin(), gptr.end() - 1);
-  for (int64_t j = 0; j < nb; ++j)
-    for (int64_t p = cptr_[j]; p < cptr_[j + 1]; ++p) {
-      int64_t a = node_[crow_[p]];
+  for (int64_t r = 0; r < nb; ++r) {
+    const int64_t a = node_[r];
+    for (int64_t p = rptr_[r]; p < rptr_[r + 1]; ++p) {
+      const int64_t j = rcol_[p] - 1;
       if (a == j) continue;
       gadj[nxt[a]++] = j;
       gadj[nxt[j]++] = a;
     }
-  int64_t* const seen = wk_.get();  // the transversal is done with it
+  }
+  int64_t* const seen = wk_.data();  // the transversal is done with it
   std::fill(seen, seen + nb, kNone);
   int64_t at = 0;
   for (int64_t j = 0; j < nb; ++j) {
@@ -207,47 +210,91 @@ std::vector<int64_t> OrderedBlock::column_order() {
   return min_degree_order(nb, gptr, gadj.get());
 }
 
-// Scatters column j into x_ and finds the steps it reaches through the
+// The block in step order by columns, the rows of each column in
+// increasing step order: row step s is the row matched to the column of
+// step s, read from the arranged rows in step order.
+void OrderedBlock::permute(const std::vector<int64_t>& order) {
+  const int64_t nb = nb_, b0 = b0_;
+  order_ = order;
+  std::vector<int64_t> step(nb);  // step of each local column
+  for (int64_t k = 0; k < nb; ++k) step[order[k]] = k;
+  rold_.resize(nb);
+  for (int64_t s = 0; s < nb; ++s) rold_[s] = mr_[order[s]];
+  cptr_.assign(nb + 1, 0);
+  for (int64_t r = 0; r < nb; ++r)
+    for (int64_t p = rptr_[r]; p < rptr_[r + 1]; ++p) ++cptr_[step[rcol_[p] - 1] + 1];
+  for (int64_t k = 0; k < nb; ++k) cptr_[k + 1] += cptr_[k];
+  crow_.resize(nz_);  // filled below
+  cval_.resize(nz_);
+  std::vector<int64_t> nxt(cptr_.begin(), cptr_.end() - 1);
+  for (int64_t s = 0; s < nb; ++s) {
+    const int64_t i = b0 + rold_[s];
+    for (int64_t e = m_.rptr[i]; e < m_.rptr[i + 1]; ++e) {
+      const double v = m_.rval[e];
+      if (small(v)) continue;
+      const int64_t at = nxt[step[m_.rcol[e] - b0]]++;
+      crow_[at] = s;
+      cval_[at] = v;
+    }
+  }
+}
+
+// Scatters column k into x_ and finds the steps it reaches through the
 // columns of L, in postorder in topo_; the rows not yet pivoted become the
 // candidates.  Returns the number of steps reached.
-int64_t OrderedBlock::reach(int64_t k, int64_t j) {
-  const std::vector<int64_t>& li = out_.llab;
+int64_t OrderedBlock::reach(int64_t k) {
+  const int64_t nb = nb_;
+  int64_t* const vis = wk_.data();
+  int64_t* const stack = vis + nb;
+  int64_t* const spos = vis + 2 * nb;
+  int64_t* const topo = vis + 3 * nb;
+  const int32_t* const li = li32_.data() - l0_;
+  const int64_t* const lbeg = lbeg_.data();
+  const int64_t* const lpend = lpend_.data();
+  RowMark* const rowm = rowm_.data();
+  double* const x = x_.data();
   int64_t ntopo = 0;
-  for (int64_t p = cptr_[j]; p < cptr_[j + 1]; ++p) {
+  auto candidate = [&](int64_t r) {
+    if (rowm[r].mark != k) {
+      rowm[r].mark = static_cast<int32_t>(k);
+      cand_.push_back(r);
+    }
+  };
+  for (int64_t p = cptr_[k]; p < cptr_[k + 1]; ++p) {
     const int64_t r = crow_[p];
-    x_[r] = cval_[p];
-    const int64_t t0 = pinv_[r];
+    x[r] = cval_[p];
+    const int64_t t0 = rowm[r].pinv;
     if (t0 == kNone) {
-      mark_candidate(r, k);
+      candidate(r);
       continue;
     }
-    if (vis_[t0] == k) continue;
+    if (vis[t0] == k) continue;
     int64_t top = 0;
-    stack_[0] = t0;
-    spos_[0] = lbeg_[t0];
-    vis_[t0] = k;
+    stack[0] = t0;
+    spos[0] = lbeg[t0];
+    vis[t0] = k;
     while (top >= 0) {
-      const int64_t t = stack_[top];
-      int64_t q = spos_[top];
-      const int64_t qe = lpend_[t];
+      const int64_t t = stack[top];
+      int64_t q = spos[top];
+      const int64_t qe = lpend[t];
       bool pushed = false;
       for (; q < qe; ++q) {
         const int64_t ri = li[q];
-        const int64_t tc = pinv_[ri];
+        const int64_t tc = rowm[ri].pinv;
         if (tc == kNone) {
-          mark_candidate(ri, k);
+          candidate(ri);
           continue;
         }
-        if (vis_[tc] == k) continue;
-        vis_[tc] = k;
-        spos_[top] = q + 1;
-        stack_[++top] = tc;
-        spos_[top] = lbeg_[tc];
+        if (vis[tc] == k) continue;
+        vis[tc] = k;
+        spos[top] = q + 1;
+        stack[++top] = tc;
+        spos[top] = lbeg[tc];
         pushed = true;
         break;
       }
       if (!pushed) {
-        topo_[ntopo++] = t;
+        topo[ntopo++] = t;
         --top;
       }
     }
@@ -257,27 +304,34 @@ int64_t OrderedBlock::reach(int64_t k, int64_t j) {
 
 // The numerical solve with the reached columns of L, in topological order.
 void OrderedBlock::solve_reached(int64_t ntopo) {
-  const std::vector<int64_t>& li = out_.llab;
-  const std::vector<double>& lx = out_.lval;
+  const int64_t* const topo = wk_.data() + 3 * nb_;
+  const int32_t* const li = li32_.data() - l0_;
+  const double* const lx = out_.lval.data();
+  const int64_t* const lbeg = lbeg_.data();
+  const int64_t* const steprow = steprow_.data();
+  double* const x = x_.data();
+  double ops = 0;
   for (int64_t s = ntopo - 1; s >= 0; --s) {
-    const int64_t t = topo_[s];
-    const double xt = x_[steprow_[t]];
+    const int64_t t = topo[s];
+    const double xt = x[steprow[t]];
     if (xt == 0.0) continue;
-    const int64_t qe = lbeg_[t + 1];
-    for (int64_t q = lbeg_[t]; q < qe; ++q) x_[li[q]] -= lx[q] * xt;
-    ops_ += 2.0 * static_cast<double>(qe - lbeg_[t]);
+    const int64_t qb = lbeg[t], qe = lbeg[t + 1];
+    for (int64_t q = qb; q < qe; ++q) x[li[q]] -= lx[q] * xt;
+    ops += static_cast<double>(qe - qb);
   }
+  ops_ += 2.0 * ops;
 }
 
-// The pivot row of column j among the candidates: the matched row when it
-// passes the threshold test against the largest, else the largest; kNone
-// when nothing lies above the column's zero tolerance.
-int64_t OrderedBlock::choose_pivot(int64_t k, int64_t j) {
-  const double tol = m_.ztol[j + b0_];
+// The pivot row of step k among the candidates: the matched row (row step
+// k) when it passes the threshold test against the largest, else the
+// largest; kNone when nothing lies above the column's zero tolerance.
+int64_t OrderedBlock::choose_pivot(int64_t k) {
+  const double tol = m_.ztol[b0_ + order_[k]];
+  const double* const x = x_.data();
   double amax = 0;
   int64_t best = kNone;
   for (int64_t r : cand_) {
-    double av = std::fabs(x_[r]);
+    double av = std::fabs(x[r]);
     if (av > amax) {
       amax = av;
       best = r;
@@ -285,43 +339,52 @@ int64_t OrderedBlock::choose_pivot(int64_t k, int64_t j) {
   }
   if (best == kNone || !(amax > tol)) return kNone;
   int64_t pr = best;
-  const int64_t diag = mr_[j];
-  if (rmark_[diag] == k && pinv_[diag] == kNone) {
-    double av = std::fabs(x_[diag]);
-    if (av >= c_.u * amax && av > tol) pr = diag;
+  if (rowm_[k].mark == k && rowm_[k].pinv == kNone) {
+    double av = std::fabs(x[k]);
+    if (av >= c_.u * amax && av > tol) pr = k;
   }
   return pr;
 }
 
-// The next step's pivot (pr, j): its L column from the candidates, its U
-// column from the reached steps; x_ is left zero.
-void OrderedBlock::store_step(int64_t j, int64_t pr, int64_t ntopo) {
-  std::vector<int64_t>& li = out_.llab;
-  std::vector<double>& lx = out_.lval;
-  const double piv = x_[pr];
+// The next pivot (pr, k): its L column from the candidates, its U column
+// from the reached steps; x_ is left zero.
+void OrderedBlock::store_step(int64_t k, int64_t pr, int64_t ntopo) {
+  const int64_t* const topo = wk_.data() + 3 * nb_;
+  double* const x = x_.data();
+  const double piv = x[pr];
   const int64_t t = static_cast<int64_t>(steprow_.size());
-  pinv_[pr] = t;
+  rowm_[pr].pinv = static_cast<int32_t>(t);
   steprow_.push_back(pr);
-  stepcol_.push_back(j + b0_);
+  stepcol_.push_back(k);
   pivval_.push_back(piv);
+  x[pr] = 0.0;
   for (int64_t r : cand_) {
-    double v;
-    if (r == pr || !gather(r, v)) continue;
-    li.push_back(r);
-    lx.push_back(v / piv);
+    if (r == pr) continue;
+    const double v = x[r];
+    x[r] = 0.0;
+    if (small(v)) {
+      ++drops_;
+      continue;
+    }
+    li32_.push_back(static_cast<int32_t>(r));
+    out_.lval.push_back(v / piv);
   }
-  x_[pr] = 0.0;
-  lbeg_.push_back(static_cast<int64_t>(li.size()));
+  lbeg_.push_back(static_cast<int64_t>(out_.lval.size()));
   lpend_.push_back(lbeg_.back());
   ops_ += static_cast<double>(lbeg_[t + 1] - lbeg_[t]);
   for (int64_t s = 0; s < ntopo; ++s) {
-    const int64_t ts = topo_[s];
-    double v;
-    if (!gather(steprow_[ts], v)) continue;
+    const int64_t ts = topo[s];
+    const int64_t r = steprow_[ts];
+    const double v = x[r];
+    x[r] = 0.0;
+    if (small(v)) {
+      ++drops_;
+      continue;
+    }
     ut_.push_back(ts);
-    ucol_.push_back(j + b0_);
     uv_.push_back(v);
   }
+  ubeg_.push_back(static_cast<int64_t>(ut_.size()));
 }
 
 // Symmetric pruning: when U(ts, k) and L(pr, ts) are both nonzero, the rows
@@ -329,21 +392,24 @@ void OrderedBlock::store_step(int64_t j, int64_t pr, int64_t ntopo) {
 // depth-first search needs only its pivoted rows (moved to the front).  Not
 // with dropping, which breaks that inclusion.
 void OrderedBlock::prune(int64_t pr, int64_t ntopo) {
-  std::vector<int64_t>& li = out_.llab;
-  std::vector<double>& lx = out_.lval;
+  const int64_t* const topo = wk_.data() + 3 * nb_;
+  int32_t* const li = li32_.data() - l0_;
+  double* const lx = out_.lval.data();
+  const RowMark* const rowm = rowm_.data();
   for (int64_t s = 0; s < ntopo; ++s) {
-    const int64_t ts = topo_[s];
-    if (lpend_[ts] < lbeg_[ts + 1]) continue;  // pruned already
+    const int64_t ts = topo[s];
+    const int64_t qb = lbeg_[ts], qe = lbeg_[ts + 1];
+    if (lpend_[ts] < qe) continue;  // pruned already
     bool found = false;
-    for (int64_t q = lbeg_[ts]; q < lbeg_[ts + 1]; ++q)
+    for (int64_t q = qb; q < qe; ++q)
       if (li[q] == pr) {
         found = true;
         break;
       }
     if (!found) continue;
-    int64_t head = lbeg_[ts];
-    for (int64_t q = lbeg_[ts]; q < lbeg_[ts + 1]; ++q)
-      if (pinv_[li[q]] != kNone) {
+    int64_t head = qb;
+    for (int64_t q = qb; q < qe; ++q)
+      if (rowm[li[q]].pinv != kNone) {
         std::swap(li[q], li[head]);
         std::swap(lx[q], lx[head]);
         ++head;
@@ -354,53 +420,49 @@ void OrderedBlock::prune(int64_t pr, int64_t ntopo) {
 
 void OrderedBlock::eliminate(const std::vector<int64_t>& order) {
   const int64_t nb = nb_;
-  std::vector<int64_t>& li = out_.llab;
-  std::vector<double>& lx = out_.lval;
-  l0_ = static_cast<int64_t>(li.size());
-  pinv_.assign(nb, kNone);
-  lbeg_.assign(1, l0_);
+  permute(order);
+  rowm_.assign(nb, RowMark{static_cast<int32_t>(kNone), static_cast<int32_t>(kNone)});
   x_.assign(nb, 0.0);
-  rmark_.assign(nb, kNone);
-  // The depth-first search's work in the transversal's space.
-  vis_ = wk_.get();
-  stack_ = wk_.get() + nb;
-  spos_ = wk_.get() + 2 * nb;
-  topo_ = wk_.get() + 3 * nb;
-  std::fill(vis_, vis_ + nb, kNone);
+  wk_.resize(4 * nb);
+  std::fill(wk_.data(), wk_.data() + nb, kNone);  // the search's visit marks
+  l0_ = static_cast<int64_t>(out_.llab.size());
+  lbeg_.assign(1, l0_);
+  ubeg_.assign(1, 0);
+  const size_t want = static_cast<size_t>(nz_);  // L and U grow from there
+  // The L record is shared by all blocks: it grows geometrically.
+  std::vector<double>& lx = out_.lval;
+  li32_.reserve(want);
+  if (lx.capacity() < lx.size() + want) lx.reserve(std::max(lx.size() + want, 2 * lx.capacity()));
+  ut_.reserve(want);
+  uv_.reserve(want);
   steprow_.reserve(nb);
-  // The record is shared by all blocks: grow it geometrically.
-  const size_t lwant = static_cast<size_t>(l0_ + 2 * nz_);
-  if (li.capacity() < lwant) {
-    li.reserve(std::max(lwant, 2 * li.capacity()));
-    lx.reserve(std::max(lwant, 2 * lx.capacity()));
-  }
-  ut_.reserve(static_cast<size_t>(2 * nz_));
-  ucol_.reserve(static_cast<size_t>(2 * nz_));
-  uv_.reserve(static_cast<size_t>(2 * nz_));
   stepcol_.reserve(nb);
   pivval_.reserve(nb);
   lbeg_.reserve(nb + 1);
   lpend_.reserve(nb);
+  ubeg_.reserve(nb + 1);
   for (int64_t k = 0; k < nb; ++k) {
-    const int64_t j = order[k];
     cand_.clear();
-    const int64_t ntopo = reach(k, j);
+    const int64_t ntopo = reach(k);
     solve_reached(ntopo);
-    const int64_t pr = choose_pivot(k, j);
+    const int64_t pr = choose_pivot(k);
     if (pr == kNone) {
-      defcols_.push_back(j + b0_);
-      for (int64_t s = 0; s < ntopo; ++s) x_[steprow_[topo_[s]]] = 0.0;
+      defcols_.push_back(order_[k] + b0_);
+      const int64_t* const topo = wk_.data() + 3 * nb;
+      for (int64_t s = 0; s < ntopo; ++s) x_[steprow_[topo[s]]] = 0.0;
       for (int64_t r : cand_) x_[r] = 0.0;
+      ubeg_.push_back(static_cast<int64_t>(ut_.size()));
       continue;
     }
-    store_step(j, pr, ntopo);
+    store_step(k, pr, ntopo);
     if (!dropping_) prune(pr, ntopo);
   }
 }
 
-// The U columns are transposed into rows by a counting sort over the steps.
+// The U columns are transposed into rows by a counting sort over the pivot
+// steps; rows and columns go back to their labels.
 void OrderedBlock::append() {
-  const int64_t np = static_cast<int64_t>(steprow_.size());
+  const int64_t np = static_cast<int64_t>(steprow_.size()), b0 = b0_;
   std::vector<int64_t> ucount(np + 1, 0);
   for (int64_t s : ut_) ++ucount[s + 1];
   for (int64_t t = 0; t < np; ++t) ucount[t + 1] += ucount[t];
@@ -409,22 +471,29 @@ void OrderedBlock::append() {
   out_.uval.resize(u0 + ut_.size());
   {
     std::vector<int64_t> nxt(ucount.begin(), ucount.end() - 1);
-    for (size_t e = 0; e < ut_.size(); ++e) {
-      int64_t at = u0 + nxt[ut_[e]]++;
-      out_.ulab[at] = ucol_[e];
-      out_.uval[at] = uv_[e];
+    const int64_t nk = static_cast<int64_t>(ubeg_.size()) - 1;
+    for (int64_t k = 0; k < nk; ++k) {
+      const int64_t label = order_[k] + b0;
+      for (int64_t e = ubeg_[k]; e < ubeg_[k + 1]; ++e) {
+        const int64_t at = u0 + nxt[ut_[e]]++;
+        out_.ulab[at] = label;
+        out_.uval[at] = uv_[e];
+      }
     }
   }
-  std::vector<int64_t>().swap(ut_);
-  std::vector<int64_t>().swap(ucol_);
-  std::vector<double>().swap(uv_);
+  ut_.clear();
+  uv_.clear();
   std::vector<int64_t>& li = out_.llab;
-  for (size_t q = static_cast<size_t>(l0_); q < li.size(); ++q) li[q] += b0_;
+  li.resize(out_.lval.size());
+  for (size_t q = static_cast<size_t>(l0_); q < li.size(); ++q) li[q] = rold_[li32_[q - l0_]] + b0;
   for (int64_t t = 0; t < np; ++t)
-    out_.pivots.push_back(
-        Pivot{steprow_[t] + b0_, stepcol_[t], pivval_[t], u0 + ucount[t], lbeg_[t]});
+    out_.pivots.push_back(Pivot{rold_[steprow_[t]] + b0, order_[stepcol_[t]] + b0, pivval_[t],
+                                u0 + ucount[t], lbeg_[t]});
+  // The deficient rows in increasing label order.
+  std::vector<int64_t> rstep(nb_);
+  for (int64_t s = 0; s < nb_; ++s) rstep[rold_[s]] = s;
   for (int64_t r = 0; r < nb_; ++r)
-    if (pinv_[r] == kNone) out_.defrows.push_back(r + b0_);
+    if (rowm_[rstep[r]].pinv == kNone) out_.defrows.push_back(r + b0);
   out_.defcols.insert(out_.defcols.end(), defcols_.begin(), defcols_.end());
   out_.drops += drops_;
   out_.ops += ops_;
@@ -432,16 +501,17 @@ void OrderedBlock::append() {
 
 }  // namespace
 
-bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c, PivotSeq& out) {
-  OrderedBlock blk(m, b0, b1, c, out);
-  blk.split_by_rows_and_columns();
+bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c, PivotSeq& out,
+                    OrderedWork& work) {
+  if (b1 - b0 > INT32_MAX) return false;  // the engine keeps its rows in 32 bits
+  OrderedBlock blk(m, b0, b1, c, out, work);
+  blk.split_by_rows();
   const BlockPattern pat = blk.pattern();
   const uint64_t hash = pat.hash();
   std::vector<int64_t> order;
   if (const BlockOrder* known = order_memo_find(pat, hash)) {
     if (known->match.empty()) return false;
     order = known->order;
-    blk.make_work();
     blk.take_matching(known->match.data());
   } else {
     const bool matched = blk.match_diagonal();

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 #include "platform/sparse/lu_engine.h"
 #include "platform/sparse/sparse_state.h"
@@ -19,19 +20,52 @@ namespace qor::sparse {
 
 namespace {
 
+// Hashing a pattern to know it closed pays when a replay's updates outnumber
+// its words by this much; below, every update is checked.
+constexpr double kClosedWorth = 8.0;
+
+// The words of f's L and U pattern: the starts of L, U and the
+// off-diagonal blocks and the indices of L and U, which lie together.
+int64_t pattern_words(const FactorPattern& f) { return 3 * (f.n + 1) + f.lnz + f.unz; }
+uint64_t pattern_of(const FactorPattern& f) {
+  return lanes_hash(Vec<const int64_t>(f.lptr.ptr(1)), 1, pattern_words(f), 0xC105EDULL);
+}
+
+// Whether f's pattern is the one last found closed (hash: its hash, 0 when
+// not computed).
+bool known_closed(const FactorPattern& f, const FastScratch& fs, uint64_t& hash) {
+  const int64_t words = pattern_words(f);
+  if (fs.closed_words != words || fs.closed_ops < kClosedWorth * static_cast<double>(words))
+    return false;
+  hash = pattern_of(f);
+  return hash == fs.closed_hash;
+}
+
+// After a replay that checked every update and found none outside: its
+// pattern is closed, remembered when that pays.
+void remember_closed(const FactorPattern& f, FastScratch& fs, double ops, uint64_t hash) {
+  const int64_t words = pattern_words(f);
+  if (ops < kClosedWorth * static_cast<double>(words)) return;
+  fs.closed_hash = hash != 0 ? hash : pattern_of(f);
+  fs.closed_words = words;
+  fs.closed_ops = ops;
+}
+
 // Replays the stored rows.  With `preloaded` the input values already sit
 // in the factor value slots of A (fill places zero); otherwise add_row(i,
-// mark, w) adds row i's input entries to w, false when one lies outside the
-// marked pattern.  ztol: zero tolerance of each column position.
+// row) adds row i's input entries to the row's values, false when one lies
+// outside its marked pattern.  ztol: zero tolerance of each column position.
+// Without dropping, a pattern that a replay with every update checked has
+// found closed (its hash in the scratch) takes its updates unchecked.
 template <class AddRow>
 bool replay(const CKeepView& k, const Controls& c, const FactorView& f, const double* ztol,
             bool preloaded, AddRow&& add_row, double& ops) {
   const int64_t n = k.n;
   FastScratch& fs = sparse_state().fast;
-  std::vector<double>& w = fs.w;
-  std::vector<int64_t>& mark = fs.mark;
-  w.assign(n, 0.0);
-  mark.assign(n, -1);
+  uint64_t hash = 0;
+  const bool closed = c.drop <= 0 && known_closed(f, fs, hash);
+  fs.row.assign(n, RowSlot{});
+  RowSlot* const row = fs.row.data();
   Vec<const int64_t> b = k.blocks();
   const double u = c.u * kFastRelax;
   auto small = [&](double v) { return c.drop > 0 && std::fabs(v) <= c.drop; };
@@ -46,22 +80,22 @@ bool replay(const CKeepView& k, const Controls& c, const FactorView& f, const do
       int64_t kk = f.lidx(p) - 1;
       if (kk <= prev || kk >= i) return false;
       prev = kk;
-      mark[kk] = i;
-      w[kk] = preloaded ? f.lval(p) : 0.0;
+      row[kk].mark = i;
+      row[kk].w = preloaded ? f.lval(p) : 0.0;
     }
-    mark[i] = i;
-    w[i] = preloaded ? f.diag(i + 1) : 0.0;
+    row[i].mark = i;
+    row[i].w = preloaded ? f.diag(i + 1) : 0.0;
     for (int64_t p = f.uptr(i + 1); p < f.uptr(i + 2); ++p) {
       int64_t j = f.uidx(p) - 1;
-      if (j <= i || j >= hi || mark[j] == i) return false;
-      mark[j] = i;
-      w[j] = preloaded ? f.uval(p) : 0.0;
+      if (j <= i || j >= hi || row[j].mark == i) return false;
+      row[j].mark = i;
+      row[j].w = preloaded ? f.uval(p) : 0.0;
     }
-    if (!add_row(i, mark, w)) return false;
+    if (!add_row(i, row)) return false;
     // Eliminate with the earlier pivot rows, in ascending order.
     for (int64_t p = f.lptr(i + 1); p < f.lptr(i + 2); ++p) {
       int64_t kk = f.lidx(p) - 1;
-      double wk = w[kk], dk = f.diag(kk + 1);
+      double wk = row[kk].w, dk = f.diag(kk + 1);
       if (!(u * std::fabs(wk) <= std::fabs(dk))) return false;
       double l = wk / dk;
       f.lval(p) = l;
@@ -70,11 +104,11 @@ bool replay(const CKeepView& k, const Controls& c, const FactorView& f, const do
         for (int64_t q = ub; q < ue; ++q) {
           int64_t j = f.uidx(q) - 1;
           double v = l * f.uval(q);
-          if (mark[j] != i) {
+          if (row[j].mark != i) {
             if (small(v)) continue;
             return false;
           }
-          w[j] -= v;
+          row[j].w -= v;
         }
       } else {
         // Without dropping the stored pattern is closed under the updates;
@@ -84,21 +118,26 @@ bool replay(const CKeepView& k, const Controls& c, const FactorView& f, const do
         const int64_t* ux = f.uidx.ptr(ub);
         const double* uvp = f.uval.ptr(ub);
         const int64_t len = ue - ub;
-        int64_t outside = 0;
-        for (int64_t q = 0; q < len; ++q) {
-          const int64_t j = ux[q] - 1;
-          outside += mark[j] != i;
-          w[j] -= l * uvp[q];
+        if (closed) {
+          for (int64_t q = 0; q < len; ++q) row[ux[q] - 1].w -= l * uvp[q];
+        } else {
+          int64_t outside = 0;
+          for (int64_t q = 0; q < len; ++q) {
+            const int64_t j = ux[q] - 1;
+            outside += row[j].mark != i;
+            row[j].w -= l * uvp[q];
+          }
+          if (outside != 0) return false;
         }
-        if (outside != 0) return false;
       }
       ops += 1.0 + 2.0 * static_cast<double>(ue - ub);
     }
-    double piv = w[i];
+    double piv = row[i].w;
     if (!(std::fabs(piv) > ztol[i])) return false;
     f.diag(i + 1) = piv;
-    for (int64_t p = f.uptr(i + 1); p < f.uptr(i + 2); ++p) f.uval(p) = w[f.uidx(p) - 1];
+    for (int64_t p = f.uptr(i + 1); p < f.uptr(i + 2); ++p) f.uval(p) = row[f.uidx(p) - 1].w;
   }
+  if (c.drop <= 0 && !closed) remember_closed(f, fs, ops, hash);
   return true;
 }
 
@@ -107,14 +146,14 @@ bool replay(const CKeepView& k, const Controls& c, const FactorView& f, const do
 bool factor_fast(const Arranged& m, const CKeepView& k, const Controls& c, const FactorView& f,
                  double& ops) {
   auto small = [&](double v) { return c.drop > 0 && std::fabs(v) <= c.drop; };
-  auto add_row = [&](int64_t i, const std::vector<int64_t>& mark, std::vector<double>& w) {
+  auto add_row = [&](int64_t i, RowSlot* row) {
     for (int64_t e = m.rptr[i]; e < m.rptr[i + 1]; ++e) {
       int64_t j = m.rcol[e];
-      if (mark[j] != i) {
+      if (row[j].mark != i) {
         if (small(m.rval[e])) continue;
         return false;
       }
-      w[j] += m.rval[e];
+      row[j].w += m.rval[e];
     }
     return true;
   };
@@ -148,24 +187,28 @@ bool factor_fast_slots(const Triplets& t, const CKeepView& k, const Controls& c,
     vals[d - 1] = v;
   }
   for (int64_t q = 0; q < n; ++q) ztol[q] = std::max(c.zero, kRelZero * ztol[q]);
-  auto none = [](int64_t, const std::vector<int64_t>&, std::vector<double>&) { return true; };
+  auto none = [](int64_t, RowSlot*) { return true; };
   return replay(k, c, f, ztol.data(), true, none, ops);
 }
 
-void record_slots(const Triplets& t, const KeepView& k, const FactorView& f) {
+namespace {
+
+void find_slots(const Triplets& t, const KeepView& k, const FactorView& f) {
   const int64_t n = k.n, ne = t.ne;
   const int64_t nslot = n + f.lnz + f.unz + f.onz;
-  std::vector<int64_t> pinv, qinv, blk;
-  if (nslot >= int64_t{0xFFFFFFFF} || !inverse_perms(k, pinv, qinv)) {
+  Frame fr;
+  if (nslot >= int64_t{0xFFFFFFFF} || !make_frame(k, fr)) {
     clear_slots(k);
     return;
   }
-  block_of_position(k, blk);
+  auto pos_of_row = [&](int64_t e) { return fr.row[t.row(e) - 1].pos; };
+  auto pos_of_col = [&](int64_t e) { return fr.col[t.col(e) - 1].pos; };
+  const std::vector<int64_t>& blk = fr.blk;
   // The in-block entries by row position (counting sort), the others by
   // column as the off-diagonal blocks store them.
   std::vector<int64_t> start(n + 1, 0);
   for (int64_t e = 1; e <= ne; ++e) {
-    const int64_t p = pinv[t.row(e) - 1], q = qinv[t.col(e) - 1];
+    const int64_t p = pos_of_row(e), q = pos_of_col(e);
     if (blk[p] == blk[q]) ++start[p + 1];
   }
   for (int64_t p = 0; p < n; ++p) start[p + 1] += start[p];
@@ -175,7 +218,7 @@ void record_slots(const Triplets& t, const KeepView& k, const FactorView& f) {
   std::vector<uint32_t> slot(ne, 0);
   const int64_t ubase = n + f.lnz, obase = n + f.lnz + f.unz;
   for (int64_t e = 1; e <= ne; ++e) {
-    const int64_t p = pinv[t.row(e) - 1], q = qinv[t.col(e) - 1];
+    const int64_t p = pos_of_row(e), q = pos_of_col(e);
     if (blk[p] == blk[q])
       order[next[p]++] = e;
     else
@@ -195,11 +238,21 @@ void record_slots(const Triplets& t, const KeepView& k, const FactorView& f) {
       where[f.uidx(p) - 1] = static_cast<uint32_t>(ubase + p);
     }
     for (int64_t x = start[i]; x < start[i + 1]; ++x) {
-      const int64_t e = order[x], q = qinv[t.col(e) - 1];
+      const int64_t e = order[x], q = pos_of_col(e);
       if (stamp[q] == i) slot[e - 1] = where[q];
     }
   }
   store_slots(k, ne, slot);
+}
+
+}  // namespace
+
+void record_slots(const Triplets& t, const KeepView& k, const FactorView& f) noexcept {
+  try {
+    find_slots(t, k, f);
+  } catch (const std::bad_alloc&) {
+    clear_slots(k);  // only time is lost: the next fast factorisation arranges again
+  }
 }
 
 }  // namespace qor::sparse

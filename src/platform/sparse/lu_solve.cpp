@@ -39,86 +39,136 @@ bool lu_solve(const CKeepView& k, const CFactorView& f, bool trans, const double
   const int64_t n = k.n;
   Vec<const int64_t> rp = k.rowperm(), cp = k.colperm(), bs = k.blocks();
   const int64_t nb = k.nblocks();
-  if (!trans) {
-    // c = P b, then blocks from last to first.
-    permute(n, rp, b, c);
-    for (int64_t s = nb; s >= 1; --s) {
-      const int64_t lo = bs(s), hi = bs(s + 1) - 1;
-      for (int64_t i = lo; i <= hi; ++i) {
-        if (rp(i) < 0) continue;
-        double v = c[i - 1];
-        for (int64_t p = f.lptr(i); p < f.lptr(i + 1); ++p) {
-          int64_t kk = f.lidx(p);
-          if (!in_range(kk, n)) return false;
-          v -= f.lval(p) * c[kk - 1];
-        }
-        c[i - 1] = v;
+  // The pointer arrays: their ends here, each step as it is used.
+  if (f.lptr(1) != 1 || f.lptr(n + 1) != f.lnz + 1 || f.uptr(1) != 1 ||
+      f.uptr(n + 1) != f.unz + 1 || f.optr(1) != 1 || f.optr(n + 1) != f.onz + 1)
+    return false;
+  // The section as raw arrays (0-based: entry p of a 1-based view at p-1).
+  const int64_t* const lptr = f.lptr.ptr(1);
+  const int64_t* const uptr = f.uptr.ptr(1);
+  const int64_t* const optr = f.optr.ptr(1);
+  const int64_t* const lidx = f.lidx.ptr(1);
+  const int64_t* const uidx = f.uidx.ptr(1);
+  const int64_t* const oidx = f.oidx.ptr(1);
+  const double* const lval = f.lval.ptr(1);
+  const double* const uval = f.uval.ptr(1);
+  const double* const oval = f.oval.ptr(1);
+  const double* const diag = f.diag.ptr(1);
+  // A 1 by 1 block with empty L and U rows (every one of them unless the
+  // section is damaged): its unknown is its value over the pivot.
+  auto single = [&](int64_t lo, int64_t hi) {
+    return lo == hi && lptr[lo - 1] == lptr[lo] && uptr[lo - 1] == uptr[lo];
+  };
+  // The diagonal block [lo, hi] by L then U (plain) ...
+  auto block_plain = [&](int64_t lo, int64_t hi) {
+    for (int64_t i = lo; i <= hi; ++i) {
+      const int64_t pb = lptr[i - 1], pe = lptr[i];
+      if (pe < pb) return false;
+      if (rp(i) < 0) continue;
+      double v = c[i - 1];
+      for (int64_t p = pb; p < pe; ++p) {
+        int64_t kk = lidx[p - 1];
+        if (!in_range(kk, n)) return false;
+        v -= lval[p - 1] * c[kk - 1];
       }
-      for (int64_t i = hi; i >= lo; --i) {
-        if (rp(i) < 0) {
-          c[i - 1] = 0.0;
-          continue;
-        }
-        double v = c[i - 1];
-        for (int64_t p = f.uptr(i); p < f.uptr(i + 1); ++p) {
-          int64_t j = f.uidx(p);
-          if (!in_range(j, n)) return false;
-          v -= f.uval(p) * c[j - 1];
-        }
-        c[i - 1] = v / f.diag(i);
-      }
-      for (int64_t j = lo; j <= hi; ++j) {
-        double z = c[j - 1];
-        if (z == 0.0) continue;
-        for (int64_t p = f.optr(j); p < f.optr(j + 1); ++p) {
-          int64_t i = f.oidx(p);
-          if (!in_range(i, n)) return false;
-          c[i - 1] -= f.oval(p) * z;
-        }
-      }
+      c[i - 1] = v;
     }
-    unpermute(n, cp, c, x);
+    for (int64_t i = hi; i >= lo; --i) {
+      const int64_t pb = uptr[i - 1], pe = uptr[i];
+      if (pe < pb) return false;
+      if (rp(i) < 0) {
+        c[i - 1] = 0.0;
+        continue;
+      }
+      double v = c[i - 1];
+      for (int64_t p = pb; p < pe; ++p) {
+        int64_t j = uidx[p - 1];
+        if (!in_range(j, n)) return false;
+        v -= uval[p - 1] * c[j - 1];
+      }
+      c[i - 1] = v / diag[i - 1];
+    }
     return true;
-  }
-  // Transposed: c = Q^T b, then blocks from first to last.
-  permute(n, cp, b, c);
-  for (int64_t s = 1; s <= nb; ++s) {
-    const int64_t lo = bs(s), hi = bs(s + 1) - 1;
-    for (int64_t j = lo; j <= hi; ++j) {
-      double v = c[j - 1];
-      for (int64_t p = f.optr(j); p < f.optr(j + 1); ++p) {
-        int64_t i = f.oidx(p);
-        if (!in_range(i, n)) return false;
-        v -= f.oval(p) * c[i - 1];
-      }
-      c[j - 1] = v;
-    }
+  };
+  // ... or by U^T then L^T (transposed).
+  auto block_transposed = [&](int64_t lo, int64_t hi) {
     for (int64_t kk = lo; kk <= hi; ++kk) {
+      const int64_t pb = uptr[kk - 1], pe = uptr[kk];
+      if (pe < pb) return false;
       if (cp(kk) < 0) {
         c[kk - 1] = 0.0;
         continue;
       }
-      double wk = c[kk - 1] / f.diag(kk);
+      double wk = c[kk - 1] / diag[kk - 1];
       c[kk - 1] = wk;
-      for (int64_t p = f.uptr(kk); p < f.uptr(kk + 1); ++p) {
-        int64_t j = f.uidx(p);
+      for (int64_t p = pb; p < pe; ++p) {
+        int64_t j = uidx[p - 1];
         if (!in_range(j, n)) return false;
-        c[j - 1] -= f.uval(p) * wk;
+        c[j - 1] -= uval[p - 1] * wk;
       }
     }
     for (int64_t i = hi; i >= lo; --i) {
+      const int64_t pb = lptr[i - 1], pe = lptr[i];
+      if (pe < pb) return false;
       if (rp(i) < 0) {
         c[i - 1] = 0.0;
         continue;
       }
       double vi = c[i - 1];
       if (vi == 0.0) continue;
-      for (int64_t p = f.lptr(i); p < f.lptr(i + 1); ++p) {
-        int64_t kk = f.lidx(p);
+      for (int64_t p = pb; p < pe; ++p) {
+        int64_t kk = lidx[p - 1];
         if (!in_range(kk, n)) return false;
-        c[kk - 1] -= f.lval(p) * vi;
+        c[kk - 1] -= lval[p - 1] * vi;
       }
     }
+    return true;
+  };
+  if (!trans) {
+    // c = P b, then blocks from last to first, each followed by the
+    // entries above it in its columns.
+    permute(n, rp, b, c);
+    for (int64_t s = nb; s >= 1; --s) {
+      const int64_t lo = bs(s), hi = bs(s + 1) - 1;
+      if (single(lo, hi))
+        c[lo - 1] = rp(lo) < 0 ? 0.0 : c[lo - 1] / diag[lo - 1];
+      else if (!block_plain(lo, hi))
+        return false;
+      for (int64_t j = lo; j <= hi; ++j) {
+        const int64_t pb = optr[j - 1], pe = optr[j];
+        if (pe < pb) return false;
+        double z = c[j - 1];
+        if (z == 0.0) continue;
+        for (int64_t p = pb; p < pe; ++p) {
+          int64_t i = oidx[p - 1];
+          if (!in_range(i, n)) return false;
+          c[i - 1] -= oval[p - 1] * z;
+        }
+      }
+    }
+    unpermute(n, cp, c, x);
+    return true;
+  }
+  // Transposed: c = Q^T b, then blocks from first to last, each after the
+  // entries above it in its columns.
+  permute(n, cp, b, c);
+  for (int64_t s = 1; s <= nb; ++s) {
+    const int64_t lo = bs(s), hi = bs(s + 1) - 1;
+    for (int64_t j = lo; j <= hi; ++j) {
+      const int64_t pb = optr[j - 1], pe = optr[j];
+      if (pe < pb) return false;
+      double v = c[j - 1];
+      for (int64_t p = pb; p < pe; ++p) {
+        int64_t i = oidx[p - 1];
+        if (!in_range(i, n)) return false;
+        v -= oval[p - 1] * c[i - 1];
+      }
+      c[j - 1] = v;
+    }
+    if (single(lo, hi))
+      c[lo - 1] = cp(lo) < 0 ? 0.0 : c[lo - 1] / diag[lo - 1];
+    else if (!block_transposed(lo, hi))
+      return false;
   }
   unpermute(n, rp, c, x);
   return true;

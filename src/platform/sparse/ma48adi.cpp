@@ -9,6 +9,7 @@
 // blocks, INFO(14) the order of the largest; RINFO(1) = 0.
 // IRN(NE+1..2NE) receives a copy of JCN; IRN(1..NE), JCN and A are only read.
 #include "platform/boundary.h"
+#include "platform/sparse/held_factors.h"
 #include "platform/sparse/lu_engine.h"
 #include "qor/sparse.h"
 
@@ -26,6 +27,7 @@ extern "C" QOR_API void MA48ADI(const int64_t* M, const int64_t* N, const int64_
   const int64_t n = *N, ne = *NE, la = *LA;
   KeepView k{Vec<int64_t>(KEEP), n};
   k.word(kwLayout) = 0;  // no analysis until this one succeeds
+  held_release(KEEP);    // nor factors the layer held for this KEEP
   info(3) = 2 * ne;
   if (la < 2 * ne) {
     info(1) = kShortLA;

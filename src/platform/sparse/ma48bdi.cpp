@@ -6,15 +6,21 @@
 // tests; when that fails, or there is nothing to replay, or the stored
 // factors are rank deficient, JOB is set to 1 and the normal path runs.
 //
+// When the factors need more than LA, the layer holds their storage itself
+// (held_factors.h), up to its limit; IRN and A then keep the triplets only.
+//
 // INFO(1): 0 done; 2 rank deficient (INFO(5) the rank, INFO(10) = N); 3 rank
-// deficient and structurally singular (INFO(10) < N); -3 LA too small, the
-// space needed in INFO(4); -33 the space needed exceeds NINT(LUATHR*LUWUSE)
+// deficient and structurally singular (INFO(10) < N); -3 LA too small and
+// the factors beyond what the layer holds, the space needed in INFO(4);
+// -33 the space needed exceeds NINT(LUATHR*LUWUSE)
 // of QORPRT while LUWUSE and that product are positive; -10 no valid
 // analysis in KEEP and IRN for this N and NE; -5 out of memory; -1 bad M, N
 // or NE.  Also INFO(3) = 2*NE, INFO(4) the LA needed, INFO(6) entries
 // dropped, INFO(13) blocks, INFO(15) the order of the dense tails, INFO(16)
-// the entries of L and U with the diagonal; RINFO(1) floating-point
-// operations.  After a failure KEEP still holds the analysis, but no factors.
+// the entries of L and U with the diagonal, INFO(17) the words of the
+// factor section the layer holds (INFO(4) - 2*NE; 0 when the factors are in
+// IRN and A); RINFO(1) floating-point operations.  After a failure KEEP
+// still holds the analysis, but no factors.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -22,6 +28,7 @@
 #include <vector>
 
 #include "platform/boundary.h"
+#include "platform/sparse/held_factors.h"
 #include "platform/sparse/keep_memo.h"
 #include "platform/sparse/lu_engine.h"
 #include "qor/blocks.h"
@@ -42,58 +49,72 @@ bool over_threshold(int64_t space) {
 }
 
 // A copy of KEEP's analysis in `store` with the rows and the columns of
-// each block in increasing order and no deficiency marks.  store holds
-// keep_length(n) words; only the header, the permutations and the block
-// starts are written (the rest is never read).
-KeepView canonical_copy(const CKeepView& k, int64_t* store) {
-  const int64_t n = k.n;
+// each block in increasing order and no deficiency marks, and its frame.
+// store holds the header, the permutations and the block starts (kHeader +
+// 2n + blocks + 1 words), all it writes.  Each block's
+// indices are collected by one pass over the indices in increasing order.
+KeepView canonical_copy(const CKeepView& k, int64_t* store, Frame& fr) {
+  const int64_t n = k.n, nb = k.nblocks();
   KeepView kc{Vec<int64_t>(store), n};
-  const int64_t used = kHeader + 2 * n + k.nblocks() + 1;
-  for (int64_t w = 1; w <= used; ++w) kc.word(w) = k.word(w);
-  Vec<int64_t> rp = kc.rowperm(), cp = kc.colperm(), b = kc.blocks();
-  for (int64_t p = 1; p <= n; ++p) {
-    rp(p) = std::abs(rp(p));
-    cp(p) = std::abs(cp(p));
-  }
-  for (int64_t s = 1; s <= kc.nblocks(); ++s) {
-    std::sort(rp.ptr(b(s)), rp.ptr(b(s + 1)));
-    std::sort(cp.ptr(b(s)), cp.ptr(b(s + 1)));
-  }
+  for (int64_t w = 1; w <= kHeader; ++w) kc.word(w) = k.word(w);
+  Vec<const int64_t> b = k.blocks();
+  for (int64_t s = 1; s <= nb + 1; ++s) kc.blocks()(s) = b(s);
+  fr.blk.resize(n);
+  for (int64_t s = 1; s <= nb; ++s)
+    for (int64_t p = b(s); p < b(s + 1); ++p) fr.blk[p - 1] = s;
+  std::vector<int64_t> next(nb + 1);
+  auto sorted = [&](Vec<const int64_t> perm, Vec<int64_t> out, std::vector<Place>& place) {
+    place.resize(n);
+    for (int64_t p = 1; p <= n; ++p) place[std::abs(perm(p)) - 1].blk = fr.blk[p - 1];
+    for (int64_t s = 1; s <= nb; ++s) next[s] = b(s);
+    for (int64_t i = 1; i <= n; ++i) {
+      const int64_t at = next[place[i - 1].blk]++;
+      out(at) = i;
+      place[i - 1].pos = at - 1;
+    }
+  };
+  sorted(k.rowperm(), kc.rowperm(), fr.row);
+  sorted(k.colperm(), kc.colperm(), fr.col);
   return kc;
 }
 
 void drop_factors(const KeepView& k) {
-  k.word(kwFlags) &= ~kFlagFactors;
+  held_release(k.keep.ptr(1));
+  k.word(kwFlags) &= ~(kFlagFactors | kFlagHeld);
   seal_keep(k);
 }
 
 // What the factorisation found, for the INFO words.
 struct Outcome {
   int64_t space = 0;  // LA needed
+  int64_t held = 0;   // words of the factor section the layer holds
   int64_t rank = 0, drops = 0, dense = 0, lnz = 0, unz = 0;
   double ops = 0;
 };
 
 // The fast path: the stored factors replayed on the values of A, writing
-// A's factor values.  False when there is nothing to replay (no factors,
-// rank-deficient ones, or ones that do not fit LA) or a pivot fails its
-// tests; A's factor values are then undefined.
-bool replay_stored(const Triplets& t, const CKeepView& k, const Controls& c, int64_t la,
+// the factor values (in A or in the held set).  False when there is nothing
+// to replay (no factors, rank-deficient ones, or ones neither within LA nor
+// held) or a pivot fails its tests; the factor values are then undefined.
+bool replay_stored(const Triplets& t, const KeepView& k, const Controls& c, int64_t la,
                    Vec<int64_t> irn, Vec<double> a, Outcome& r) {
   const int64_t n = k.n, ne = t.ne;
-  if ((k.flags() & kFlagFactors) == 0 || k.word(kwNRank) != n || k.word(kwFactorEnd) > la)
-    return false;
-  FactorView f = factor_view(n, ne, k.word(kwLnz), k.word(kwUnz), k.word(kwOnz), irn, a);
-  if (!factor_pointers_valid(f, la)) return false;
+  if ((k.flags() & kFlagFactors) == 0 || k.word(kwNRank) != n) return false;
+  FactorView f;
+  if (!locate_factors(k, ne, la, irn, a, f)) return false;
   const int64_t* slots = stored_slots(k, ne);
   if (slots) {
     if (!factor_fast_slots(t, k, c, f, slots, r.ops)) return false;
   } else {
+    Frame fr;
     Arranged m;
     const OffValues off{Vec<const int64_t>(f.optr), f.oval, f.onz};
-    if (!arrange(t, k, c, m, &off) || !factor_fast(m, k, c, f, r.ops)) return false;
+    if (!make_frame(k, fr) || !arrange(t, fr, c, m, &off) || !factor_fast(m, k, c, f, r.ops))
+      return false;
+    record_slots(t, k, f);  // for the next fast factorisation
   }
   r.space = k.word(kwFactorEnd);
+  r.held = k.held() ? r.space - 2 * ne : 0;
   r.rank = n;
   r.drops = k.drops();
   r.lnz = k.word(kwLnz);
@@ -105,34 +126,85 @@ bool replay_stored(const Triplets& t, const CKeepView& k, const Controls& c, int
 // of the analysis with the final permutations, the pivot sequence, and
 // the off-diagonal blocks.
 struct NewFactors {
-  std::unique_ptr<int64_t[]> canon;
+  std::vector<int64_t> canon;
   KeepView kc;
   LuFactors lf;
-  std::vector<int64_t> optr, orow;
-  std::vector<double> oval;
+  OffEntries off;
+  int64_t onz() const { return static_cast<int64_t>(off.row.size()); }
 };
+
+}  // namespace
+
+namespace qor::sparse {
+
+// The normal factorisation's work arrays, kept in the layer's state between
+// calls (sparse_state.h) so that a factorisation of the same order finds
+// its memory in place, but only while they hold at most kScratchKeep bytes.
+struct NormalScratch {
+  Frame frame;
+  Arranged arranged;
+  NewFactors nf;
+  OrderedWork ordered;
+};
+void NormalScratchFree::operator()(NormalScratch* s) const noexcept { delete s; }
+
+}  // namespace qor::sparse
+
+namespace {
+
+constexpr size_t kScratchKeep = size_t{512} << 20;
+
+NormalScratch& normal_scratch() {
+  std::unique_ptr<NormalScratch, NormalScratchFree>& s = sparse_state().normal.p;
+  if (!s) s.reset(new NormalScratch);
+  return *s;
+}
+
+template <class... V>
+size_t bytes_of(const V&... v) {
+  return (... + (v.capacity() * sizeof(typename V::value_type)));
+}
+
+// Gives the scratch back when it holds more than kScratchKeep bytes.
+void trim_normal_scratch() noexcept {
+  std::unique_ptr<NormalScratch, NormalScratchFree>& s = sparse_state().normal.p;
+  if (!s) return;
+  const Arranged& m = s->arranged;
+  const LuFactors& f = s->nf.lf;
+  const OrderedWork& w = s->ordered;
+  const size_t held =
+      bytes_of(s->frame.row, s->frame.col, s->frame.blk, m.rptr, m.rcol, m.rval, m.ztol, m.at,
+               m.colat, m.key, s->nf.canon, f.rowperm, f.colperm, f.rfinal, f.cfinal, f.pivpos, f.clabel,
+               f.seq.pivots, f.seq.ulab, f.seq.llab, f.seq.uval, f.seq.lval, f.seq.defrows,
+               f.seq.defcols, s->nf.off.ptr, s->nf.off.row, s->nf.off.val) +
+      bytes_of(w.rptr, w.rcol, w.mr, w.node, w.cptr, w.rold, w.order, w.crow, w.wk, w.lbeg,
+               w.lpend, w.ut, w.ubeg, w.steprow, w.stepcol, w.defcols, w.cand, w.cval,
+               w.uv, w.pivval, w.x, w.li32, w.rows);
+  if (held > kScratchKeep) s.reset();
+}
 
 // The normal path: each block's rows and columns are taken in increasing
 // order, so the result depends on the analysis and the values only, and a
 // rerun after -3 or -33 repeats it exactly.  False when the triplets do
 // not fit the analysis.
-bool factor_anew(const Triplets& t, const CKeepView& k, const Controls& c, NewFactors& nf,
+bool factor_anew(const Triplets& t, const CKeepView& k, const Controls& c, NormalScratch& s,
                  Outcome& r) {
   const int64_t n = k.n;
-  nf.canon = uninit_array<int64_t>(keep_length(n));
-  nf.kc = canonical_copy(k, nf.canon.get());
-  Arranged m;
-  if (!arrange(t, nf.kc, c, m)) return false;
+  NewFactors& nf = s.nf;
+  // The canonical copy needs the header, the permutations and the block starts.
+  nf.canon.resize(static_cast<size_t>(kHeader + 2 * n + k.nblocks() + 1));
+  Frame& fr = s.frame;
+  nf.kc = canonical_copy(k, nf.canon.data(), fr);
+  Arranged& m = s.arranged;
+  if (!arrange_normal(t, nf.kc, fr, c, m, nf.off)) return false;
   LuFactors& lf = nf.lf;
-  factor_normal(m, nf.kc, c, lf);
+  factor_normal(m, nf.kc, c, lf, s.ordered);
   Vec<int64_t> rp = nf.kc.rowperm(), cp = nf.kc.colperm();
   for (int64_t p = 1; p <= n; ++p) {
     rp(p) = lf.rowperm[p - 1];
     cp(p) = lf.colperm[p - 1];
   }
-  off_blocks(t, nf.kc, nf.optr, nf.orow, nf.oval);
-  const int64_t onz = static_cast<int64_t>(nf.orow.size());
-  r.space = factor_space(n, t.ne, lf.lnz, lf.unz, onz);
+  r.space = factor_space(n, t.ne, lf.lnz, lf.unz, nf.onz());
   r.rank = lf.rank;
   r.drops = lf.drops;
   r.ops = lf.ops;
@@ -142,21 +214,20 @@ bool factor_anew(const Triplets& t, const CKeepView& k, const Controls& c, NewFa
   return true;
 }
 
-// Writes the new factors into IRN and A, then their permutations and
-// sizes into KEEP, sealed, and the entry slots of full-rank factors.
+// Writes the new factors into IRN and A, or into `held` when it is given
+// (LA too short), then their permutations and sizes into KEEP, sealed, and
+// the held set registered for KEEP; the entry slots are left to the first
+// fast factorisation that replays these factors.
 // Nothing allocates between the first word written to KEEP and the seal,
 // so KEEP is consistent whenever an allocation fails.
 void store_new_factors(const Triplets& t, const KeepView& k, const NewFactors& nf,
-                       const Outcome& r, Vec<int64_t> irn, Vec<double> a) {
+                       const Outcome& r, Vec<int64_t> irn, Vec<double> a, HeldFactors* held) {
   const int64_t n = k.n;
-  const int64_t onz = static_cast<int64_t>(nf.orow.size());
-  FactorView f = factor_view(n, t.ne, r.lnz, r.unz, onz, irn, a);
+  const int64_t onz = nf.onz();
+  FactorView f = held ? held_view(*held, n, r.lnz, r.unz, onz)
+                      : factor_view(n, t.ne, r.lnz, r.unz, onz, irn, a);
   store_factors(nf.lf, f);
-  for (int64_t i = 1; i <= n + 1; ++i) f.optr(i) = nf.optr[i - 1];
-  for (int64_t p = 1; p <= onz; ++p) {
-    f.oidx(p) = nf.orow[p - 1];
-    f.oval(p) = nf.oval[p - 1];
-  }
+  store_off_blocks(nf.off, nf.lf, f);
   Vec<int64_t> krp = k.rowperm(), kcp = k.colperm(), rp = nf.kc.rowperm(), cp = nf.kc.colperm();
   for (int64_t p = 1; p <= n; ++p) {
     krp(p) = rp(p);
@@ -167,12 +238,14 @@ void store_new_factors(const Triplets& t, const KeepView& k, const NewFactors& n
   k.word(kwUnz) = r.unz;
   k.word(kwOnz) = onz;
   k.word(kwFactorEnd) = r.space;
-  k.word(kwFlags) = kFlagAnalysis + kFlagFactors + 4 * r.drops;
+  k.word(kwFlags) = kFlagAnalysis + kFlagFactors + 4 * r.drops + (held ? kFlagHeld : 0);
   seal_keep(k);
-  if (r.rank == n)
-    record_slots(t, k, f);
-  else
-    clear_slots(k);
+  if (held) {
+    held_register(k, std::move(*held));  // the arrays move with their storage: f still views them
+  } else {
+    held_release(k.keep.ptr(1));
+  }
+  clear_slots(k);
 }
 
 // The factorisation once KEEP and IRN are known to hold a valid analysis.
@@ -195,18 +268,30 @@ void factorise(const KeepView& k, int64_t ne, int64_t la, int64_t* JOB, Vec<int6
     }
   } else {
     r = Outcome{};
-    NewFactors nf;
-    if (!factor_anew(t, k, c, nf, r)) {
+    NormalScratch& scratch = normal_scratch();
+    struct Trim {  // on every way out
+      ~Trim() { trim_normal_scratch(); }
+    } trim;
+    NewFactors& nf = scratch.nf;
+    if (!factor_anew(t, k, c, scratch, r)) {
       info(1) = kBadKeep;
       return;
     }
     info(4) = r.space;
-    if (over_threshold(r.space) || r.space > la) {
+    const bool grow = r.space > la;
+    const int64_t onz = nf.onz();
+    if (over_threshold(r.space) ||
+        (grow && held_index_words(n, r.lnz, r.unz, onz) > held_limit())) {
       info(1) = over_threshold(r.space) ? kThreshold : kShortLA;
       drop_factors(k);
       return;
     }
-    store_new_factors(t, k, nf, r, irn, a);
+    HeldFactors held;
+    if (grow) {
+      held = held_make(n, r.lnz, r.unz, onz);
+      r.held = r.space - 2 * ne;
+    }
+    store_new_factors(t, k, nf, r, irn, a, grow ? &held : nullptr);
   }
   const int64_t srank = k.word(kwSRank);
   info(1) = r.rank == n ? 0 : (srank < n ? 3 : 2);
@@ -216,6 +301,7 @@ void factorise(const KeepView& k, int64_t ne, int64_t la, int64_t* JOB, Vec<int6
   info(13) = k.nblocks();
   info(15) = r.dense;
   info(16) = r.lnz + r.unz + n;
+  info(17) = r.held;
   RINFO[0] = r.ops;
 }
 
@@ -248,6 +334,7 @@ extern "C" QOR_API void MA48BDI(const int64_t* M, const int64_t* N, const int64_
       },
       [&] {
         info(1) = kOutOfMemory;
+        sparse_state().normal.p.reset();  // memory is short: the work arrays go back
         if (analysed) drop_factors(k);
       });
 }

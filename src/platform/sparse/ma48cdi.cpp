@@ -8,7 +8,8 @@
 // rows where |A||x| + |b| is not small) and ERROR(2) (the other rows,
 // against |A||x| + ||A_i|| ||x||); ERROR(3) is never written.
 // W is the work space: N reals, 4*N with JOB 2.  IW is not used.
-// INFO(1): 0 done; -10 no valid factors for this N in KEEP, IRN and LA;
+// INFO(1): 0 done; -10 no valid factors for this N in KEEP, IRN and LA (or
+// in the storage the layer holds for this KEEP);
 // -5 out of memory; -1 bad M or N.
 #include <algorithm>
 #include <cmath>
@@ -102,8 +103,8 @@ void solve(int64_t n, const int64_t* TRANS, const int64_t* JOB, int64_t la, cons
     info(1) = kBadKeep;
     return;
   }
-  const CFactorView f = factor_view(n, ne, k.word(kwLnz), k.word(kwUnz), k.word(kwOnz), irn, a);
-  if (!factor_pointers_valid(f, la)) {
+  CFactorView f;
+  if (!locate_factors(k, ne, la, irn, a, f)) {
     info(1) = kBadKeep;
     return;
   }

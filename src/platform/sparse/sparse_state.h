@@ -1,13 +1,17 @@
-// What the sparse LU keeps in the platform state between calls: nothing its
-// results depend on, only what saves time.  The memo of the KEEP words the
-// quick check last passed (keep_memo.h), the memo of the ordered engine's
-// block orders (order_memo.h), and the work arrays of the fast
-// factorisation, grown to the largest order met.  The platform's reset
-// gives all of it back.
+// What the sparse LU keeps in the platform state between calls.  Mostly
+// what saves time and nothing the results depend on: the memo of the KEEP
+// words the quick check last passed (keep_memo.h), the memo of the ordered
+// engine's block orders (order_memo.h), and the work arrays of the fast
+// factorisation, grown to the largest order met.  The exception is the
+// factor storage the layer holds for a KEEP whose caller's LA was too
+// short (held_factors.h): those factors live here instead of in IRN and A.
+// And the normal factorisation's work arrays, while they hold at most 512
+// MiB.  The platform's reset gives all of it back.
 #ifndef QOR_PLATFORM_SPARSE_SPARSE_STATE_H
 #define QOR_PLATFORM_SPARSE_SPARSE_STATE_H
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace qor::sparse {
@@ -36,17 +40,69 @@ struct OrderMemo {
 };
 
 // Work arrays of the fast factorisation, by position: the row being
-// replayed (values, and the pattern mark), and for the entry slots the
-// inverse column permutation and the columns' zero tolerances.
+// replayed (each position's value beside its pattern mark, so that an
+// update touches one place), and for the entry slots the inverse column
+// permutation and the columns' zero tolerances.
+struct RowSlot {
+  double w = 0.0;
+  int64_t mark = -1;
+};
+// Also the hash of the last factor pattern (L's and U's starts and
+// indices) that a replay with every update checked found closed under the
+// updates, with its length in words and that replay's updates.
 struct FastScratch {
-  std::vector<double> w, ztol;
-  std::vector<int64_t> mark, qinv;
+  std::vector<RowSlot> row;
+  std::vector<double> ztol;
+  std::vector<int64_t> qinv;
+  uint64_t closed_hash = 0;
+  int64_t closed_words = 0;
+  double closed_ops = 0;
+};
+
+// The factor section of IRN and A (from the row starts of L, from the
+// diagonal of U), laid out as in those arrays, for factors that did not fit
+// the caller's LA; held for the KEEP array at `owner` as long as its
+// checksum word is `seal`.
+struct HeldFactors {
+  const int64_t* owner = nullptr;
+  int64_t seal = 0;
+  std::vector<int64_t> idx;
+  std::vector<double> val;
+};
+
+// The held factor sets (at most kHeldSets, the oldest given up first) and
+// the limit of one set's index words (0: the default, held_factors.h).
+struct HeldStore {
+  std::vector<HeldFactors> sets;
+  int64_t limit = 0;
+};
+
+// The normal factorisation's work arrays (ma48bdi.cpp), kept while they are
+// small enough.
+struct NormalScratch;
+struct NormalScratchFree {
+  void operator()(NormalScratch* s) const noexcept;
+};
+// Its holder: a copy of the state holds none (it only saves time).
+struct NormalScratchHolder {
+  std::unique_ptr<NormalScratch, NormalScratchFree> p;
+  NormalScratchHolder() = default;
+  NormalScratchHolder(const NormalScratchHolder&) noexcept {}
+  NormalScratchHolder& operator=(const NormalScratchHolder&) noexcept {
+    p.reset();
+    return *this;
+  }
+  NormalScratchHolder(NormalScratchHolder&&) noexcept = default;
+  NormalScratchHolder& operator=(NormalScratchHolder&&) noexcept = default;
+  ~NormalScratchHolder() = default;
 };
 
 struct SparseState {
   KeepMemo memo;
   OrderMemo orders;
   FastScratch fast;
+  HeldStore held;
+  NormalScratchHolder normal;
 };
 
 // The sparse LU's part of the platform state.

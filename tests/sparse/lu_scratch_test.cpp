@@ -1,0 +1,103 @@
+// The normal factorisation's work arrays kept between calls: a
+// factorisation that takes them again (and with them the arrangement of
+// the triplets, when pattern and analysis are the same) gives, bit for bit,
+// what a factorisation from empty work arrays gives, whatever came before.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/sparse/sparse_state.h"
+#include "sparse_fixture.h"
+
+using namespace sparse_test;
+
+namespace {
+
+Matrix sample(uint64_t seed, int64_t n, double per_row) {
+  std::mt19937_64 g(seed);
+  return permuted(g, random_matrix(g, n, per_row, 3.0));
+}
+
+Matrix revalued(const Matrix& m, double f) {
+  Matrix r = m;
+  for (size_t e = 0; e < r.val.size(); ++e) r.val[e] *= 1.0 + f * static_cast<double>(e % 7);
+  return r;
+}
+
+// One block: a band closed into a ring, so that the canonical positions of
+// the analysis do not depend on the order of the triplets.
+Matrix ring(int64_t n) {
+  Matrix m;
+  m.n = n;
+  for (int64_t i = 1; i <= n; ++i) {
+    m.add(i, i, 4.0 + 0.01 * static_cast<double>(i % 5));
+    m.add(i, i % n + 1, -1.0 - 0.001 * static_cast<double>(i % 3));
+    m.add(i % n + 1, i, -0.7);
+  }
+  return m;
+}
+
+// The same triplets listed in another order.
+Matrix reordered(const Matrix& m) {
+  Matrix r;
+  r.n = m.n;
+  for (int64_t e = m.ne() - 1; e >= 0; --e) r.add(m.row[e], m.col[e], m.val[e]);
+  return r;
+}
+
+// KEEP and the factor section after a normal factorisation of m.
+struct Factors {
+  std::vector<int64_t> keep, irn;
+  std::vector<double> a;
+};
+Factors factors_of(Lu& lu) {
+  return Factors{lu.keep, std::vector<int64_t>(lu.irn.begin(), lu.irn.begin() + lu.info[3]),
+                 std::vector<double>(lu.a.begin(), lu.a.begin() + lu.info[3])};
+}
+Factors fresh(const Matrix& m) {
+  qor::sparse::sparse_state().normal.p.reset();
+  Lu lu(m, 60 * m.ne());
+  EXPECT_EQ(lu.analyse(), 0);
+  EXPECT_EQ(lu.factor(1), 0);
+  return factors_of(lu);
+}
+bool same(const Factors& x, const Factors& y) {
+  return x.keep == y.keep && x.irn == y.irn && x.a.size() == y.a.size() &&
+         std::memcmp(x.a.data(), y.a.data(), x.a.size() * sizeof(double)) == 0;
+}
+
+}  // namespace
+
+TEST(SparseLuScratch, KeptWorkArraysGiveTheFactorsOfEmptyOnes) {
+  const Matrix big = sample(1, 300, 3.0), small = sample(2, 40, 2.0);
+  const Matrix other = sample(3, 300, 3.0);  // the order and about the size of big
+  struct Step {
+    const char* what;
+    Matrix m;
+  };
+  const Step steps[] = {
+      {"first", big},
+      {"new values, the same pattern", revalued(big, 1e-3)},
+      {"another pattern of the same order", other},
+      {"back to the first pattern", revalued(big, 2e-3)},
+      {"the same triplets in another order", reordered(big)},
+      {"one block", ring(200)},
+      {"one block, its triplets in another order", reordered(ring(200))},
+      {"a smaller matrix", small},
+      {"the first again", big},
+  };
+  std::vector<Factors> want;
+  for (const Step& s : steps) want.push_back(fresh(s.m));
+  // Now each step finds the work arrays the step before it left.
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(steps[i].what);
+    const Matrix& m = steps[i].m;
+    Lu lu(m, 60 * m.ne());
+    ASSERT_EQ(lu.analyse(), 0);
+    ASSERT_EQ(lu.factor(1), 0);
+    EXPECT_TRUE(same(factors_of(lu), want[i])) << "analysed afresh";
+    ASSERT_EQ(lu.factor(1), 0);
+    EXPECT_TRUE(same(factors_of(lu), want[i])) << "on the kept analysis";
+  }
+}
