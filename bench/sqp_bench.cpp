@@ -692,7 +692,7 @@ void print_summary_line(const std::string& label, const std::function<bool(const
     }
   }
   if (problems == 0) return;
-  std::printf("  %-10s %3d problems, %6.0f s: false successes %d; solved: %s %d/%d, IPOPT exact "
+  std::printf("  %-14s %3d problems, %6.0f s: false successes %d; solved: %s %d/%d, IPOPT exact "
               "%d/%d, IPOPT-LM %d/%d",
               label.c_str(), problems, wall, false_successes, our_name(), solved[0], ran[0],
               solved[1], ran[1], solved[2], ran[2]);
