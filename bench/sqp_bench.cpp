@@ -2,7 +2,7 @@
 // (exact Hessian and its limited-memory mode, sqp_peer.h) on the small
 // problems (the classical test problems of tests/sqp/hs_problems.h and the
 // model problems of tests/sqp/model_problems.h) and the scalable problems
-// of sqp_problems.h at about 10^3, 10^4 and 10^5 variables.
+// of sqp_problems.h from 10^2 to 10^5 variables.
 //
 // Our solves go, as a host's do, through the solve entry QOR_ZVKINT with
 // the default settings (tests/host/entry_problem.h: SIMULATE for a square
@@ -19,8 +19,10 @@
 // returned point computed here from the problem alone: the row-scaled
 // residual, the bound violation, the objective against the reference
 // (IPOPT exact), the stationarity with the solver's multipliers, and the
-// check they give. A table with a legend and the summary (false successes,
-// solved counts per set) follow the Google Benchmark lines.
+// check they give. A table with a legend and the summary follow the Google
+// Benchmark lines: per set, per family and in all, the false successes, the
+// solved counts and, over the problems both ours and IPOPT-LM solve, the
+// ratios of our iterations and solver time over the peer's.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -643,38 +645,80 @@ void print_table() {
   }
 }
 
-// Per set and in all: our false successes (reported solved, check failing)
-// by name, and the solved counts (check ok) of each solver over the
-// problems it was tried on.
+// The family of a case: its name up to the first '/'.
+std::string family(const Case& c) { return c.name.substr(0, c.name.find('/')); }
+
+double median(std::vector<double> v) {
+  if (v.empty()) return NAN;
+  std::sort(v.begin(), v.end());
+  const size_t h = v.size() / 2;
+  return v.size() % 2 == 1 ? v[h] : 0.5 * (v[h - 1] + v[h]);
+}
+
+// One line of the summary over the cases `in` selects: our false successes
+// (reported solved, check failing) by name; the solved counts (check ok)
+// of each solver over the problems it was tried on; and over the problems
+// both ours and IPOPT-LM solve, the median and the largest ratio of our
+// iterations over the peer's (at least one each) and the median ratio of
+// the solver times; the wall time of the cases.
+void print_summary_line(const std::string& label, const std::function<bool(const Case&)>& in) {
+  int problems = 0, false_successes = 0;
+  int solved[3] = {0, 0, 0}, ran[3] = {0, 0, 0};
+  std::string names, worst;
+  std::vector<double> iter_ratio, time_ratio;
+  double wall = 0;
+  for (const Case& c : cases()) {
+    if (!ran_any(c) || !in(c)) continue;
+    ++problems;
+    wall += c.wall_s;
+    const Reference ref = reference(c);
+    const Result* rs[3] = {&c.ours, &c.exact, &c.lbfgs};
+    for (int s = 0; s < 3; ++s) {
+      if (!tried(*rs[s])) continue;
+      ++ran[s];
+      if (check(c, *rs[s], ref) == "ok") ++solved[s];
+    }
+    if (c.ours.ran && c.ours.reported_ok && check(c, c.ours, ref) != "ok") {
+      ++false_successes;
+      names += " " + c.p.name;
+    }
+    if (check(c, c.ours, ref) == "ok" && check(c, c.lbfgs, ref) == "ok") {
+      const double r = static_cast<double>(std::max<int64_t>(c.ours.iterations, 1)) /
+                       static_cast<double>(std::max<int64_t>(c.lbfgs.iterations, 1));
+      if (iter_ratio.empty() || r > *std::max_element(iter_ratio.begin(), iter_ratio.end()))
+        worst = c.p.name;
+      iter_ratio.push_back(r);
+      if (c.lbfgs.solver_s > 0) time_ratio.push_back(c.ours.solver_s / c.lbfgs.solver_s);
+    }
+  }
+  if (problems == 0) return;
+  std::printf("  %-14s %3d problems, %6.0f s: false successes %d; solved: %s %d/%d, IPOPT exact "
+              "%d/%d, IPOPT-LM %d/%d",
+              label.c_str(), problems, wall, false_successes, our_name(), solved[0], ran[0],
+              solved[1], ran[1], solved[2], ran[2]);
+  if (!iter_ratio.empty())
+    std::printf("; both solve %zu: iter/LM median %.2f, largest %.2f (%s), time/LM median %.2f",
+                iter_ratio.size(), median(iter_ratio),
+                *std::max_element(iter_ratio.begin(), iter_ratio.end()), worst.c_str(),
+                median(time_ratio));
+  std::printf("\n");
+  if (!names.empty()) std::printf("             false successes:%s\n", names.c_str());
+}
+
+// Per set, per family and in all.
 void print_summary() {
   std::printf("\nSummary (check ok = solved; a false success is ours reporting success with a "
-              "failing check):\n");
-  for (const std::string set : {"small", "large", "all"}) {
-    int problems = 0, false_successes = 0;
-    int solved[3] = {0, 0, 0}, ran[3] = {0, 0, 0};
-    std::string names;
-    for (const Case& c : cases()) {
-      if (!ran_any(c) || (set != "all" && c.set != set)) continue;
-      ++problems;
-      const Reference ref = reference(c);
-      const Result* rs[3] = {&c.ours, &c.exact, &c.lbfgs};
-      for (int s = 0; s < 3; ++s) {
-        if (!tried(*rs[s])) continue;
-        ++ran[s];
-        if (check(c, *rs[s], ref) == "ok") ++solved[s];
-      }
-      if (c.ours.ran && c.ours.reported_ok && check(c, c.ours, ref) != "ok") {
-        ++false_successes;
-        names += " " + c.p.name;
-      }
-    }
-    if (problems == 0) continue;
-    std::printf("  %-5s %3d problems: false successes %d; solved: %s %d/%d, IPOPT exact %d/%d, "
-                "IPOPT-LM %d/%d\n",
-                set.c_str(), problems, false_successes, our_name(), solved[0], ran[0], solved[1],
-                ran[1], solved[2], ran[2]);
-    if (!names.empty()) std::printf("        false successes:%s\n", names.c_str());
-  }
+              "failing check; the ratios over the problems both ours and IPOPT-LM solve; targets: "
+              "iter/LM median at most 1 and largest at most 2, time/LM median at most 0.5):\n");
+  for (const std::string set : {"small", "large"})
+    print_summary_line(set + " set", [set](const Case& c) { return c.set == set; });
+  std::vector<std::string> families;
+  for (const Case& c : cases())
+    if (ran_any(c) && std::find(families.begin(), families.end(), family(c)) == families.end())
+      families.push_back(family(c));
+  for (const std::string& f : families)
+    print_summary_line(f, [f](const Case& c) { return family(c) == f; });
+  print_summary_line("all", [](const Case&) { return true; });
 }
 
 void print_legend(const double load[3], int cores) {
@@ -735,16 +779,26 @@ int main(int argc, char** argv) {
   add("small", "model/Valves", qor_test::valve_network);
   add("small", "model/Chained/1000", [] { return qor_test::chained_valley(1000); });
   add("small", "model/Control2D/2048", [] { return qor_test::elliptic_control(32); });
-  // The large set: about 10^3, 10^4 and 10^5 variables in each family.
+  add("small", "model/Blend", qor_test::blend);
+  // The large set: about 10^3, 10^4 and 10^5 variables in the Bratu, control
+  // and column families; the reconciliation from 10^2 to 3 x 10^4 streams,
+  // the flowsheet from 5 to 2,000 tanks, the boundary control up to 1,000
+  // controls (6.3 x 10^4 variables), without and with bounds on its states.
   for (int64_t k : {32, 100, 316})
     add("large", "bratu/" + std::to_string(k * k), [k] { return qor_bench::bratu_2d(k); });
   for (int64_t t : {334, 3334, 33334})
     add("large", "control/" + std::to_string(3 * t), [t] { return qor_bench::optimal_control(t); });
   for (int64_t s : {500, 5000, 50000})
     add("large", "column/" + std::to_string(2 * s + 5), [s] { return qor_bench::tray_column(s); });
-  for (int64_t k : {167, 1667, 16667})
-    add("large", "reconcile/" + std::to_string(6 * k + 2),
+  for (int64_t k : {25, 75, 250, 750, 2500, 7500})
+    add("large", "reconcile/" + std::to_string(4 * k + 1),
         [k] { return qor_bench::reconciliation(k); });
+  for (int64_t t : {5, 20, 100, 500, 2000})
+    add("large", "recycle/" + std::to_string(t), [t] { return qor_bench::recycle_flowsheet(t); });
+  for (const bool state : {false, true})
+    for (int64_t k : {31, 99, 249})
+      add("large", (state ? "boundary-state/" : "boundary/") + std::to_string(k * k + 4 * k + 4),
+          [k, state] { return qor_bench::boundary_control(k, state); });
   for (Case& c : cases())
     benchmark::RegisterBenchmark(c.name.c_str(), bench_case, &c)
         ->Unit(benchmark::kMillisecond)

@@ -3,36 +3,12 @@
 #include "sqp_problems.h"
 
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 #include <vector>
 
+#include "problem_frame.h"
+
 namespace qor_bench {
-namespace {
-
-constexpr double kInf = qor_test::kInfBound;
-constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
-
-BenchProblem frame(std::string name, int64_t n, int64_t m) {
-  BenchProblem p;
-  p.name = std::move(name);
-  p.n = n;
-  p.m = m;
-  p.x0.assign(n, 0.0);
-  p.lower.assign(n, -kInf);
-  p.upper.assign(n, kInf);
-  p.jac_start.assign(1, 0);
-  p.f_opt = kUnknown;
-  return p;
-}
-
-// Appends one row's columns to the pattern.
-void add_row(BenchProblem& p, std::initializer_list<int64_t> cols) {
-  p.jac_col.insert(p.jac_col.end(), cols);
-  p.jac_start.push_back(static_cast<int64_t>(p.jac_col.size()));
-}
-
-}  // namespace
 
 // -Laplace(u) = lambda exp(u) on the unit square, u = 0 on its edges, by
 // five-point differences scaled by h^2: 4 u_ij - (neighbours) - h^2 lambda

@@ -12,11 +12,25 @@
 //   reconciliation(k)      a network of k mixing nodes with main, bypass and
 //                          side-draw streams, measured flows and compositions
 //                          reconciled by weighted least squares under the
-//                          total and component balances: n = 6k + 2, m = 2k
+//                          total and component balances, started at the
+//                          measurements: n = 6k + 2, m = 2k (4k + 1 streams)
+//   recycle_flowsheet(t)   a feed mixer, t stirred tanks in series (A -> B),
+//                          a separator, a purge and the recycle of the
+//                          separator's top; the t temperatures and the purge
+//                          fraction decided at a purity bound, started from
+//                          one pass with the recycle torn: n = 3t + 12,
+//                          m = 2t + 11 (recycle_flowsheet.cpp)
+//   boundary_control(k, state_bounds)
+//                          the boundary values of -Laplace y = 1 on a k x k
+//                          interior grid decided to track a target, some of
+//                          them fixed by equal bounds, started outside the
+//                          bounds; with state_bounds also bounds on the
+//                          interior states, active at the optimum: n = k^2 +
+//                          4k + 4, m = k^2 (boundary_control.cpp)
 //
-// The optimal-control and reconciliation problems carry the diagonal of
-// their objective's Hessian (both objectives are separable quadratics);
-// the column names its decisions, the reflux and the boil-up.
+// All but the Bratu equation and the column carry the diagonal of their
+// objective's Hessian (their objectives are separable); the column, the
+// flowsheet and the boundary control name their decisions.
 #ifndef QOR_BENCH_SQP_PROBLEMS_H
 #define QOR_BENCH_SQP_PROBLEMS_H
 
@@ -39,6 +53,8 @@ BenchProblem bratu_2d(int64_t k);
 BenchProblem optimal_control(int64_t t);
 BenchProblem tray_column(int64_t s);
 BenchProblem reconciliation(int64_t k);
+BenchProblem recycle_flowsheet(int64_t t);
+BenchProblem boundary_control(int64_t k, bool state_bounds = false);
 
 }  // namespace qor_bench
 

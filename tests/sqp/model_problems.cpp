@@ -269,9 +269,60 @@ TestProblem elliptic_control(int64_t k) {
   return p;
 }
 
+// Feeds F1..F3 (t/h, 0..10) of qualities q1..q3, fixed by equal bounds at
+// 88, 94 and 100, blend into the product P, fixed at 12 t/h, of quality Q
+// in [93, 97]; qualities blend by the index e(q) = exp(q / 40):
+//   F1 + F2 + F3 - P = 0,   F1 e(q1) + F2 e(q2) + F3 e(q3) - P e(Q) = 0.
+// Minimise the feeds' cost sum c_i F_i + 0.1 F_i^2 with c = (1, 2, 5) $/t.
+// Variables F1, F2, F3, q1, q2, q3, P, Q; the decisions F2, F3, the
+// qualities and P. Start: F = (4, 4, 11), q3 at 98, P at 11, Q at 95 (F3,
+// q3 and P outside their bounds). At the optimum Q is at its lower bound
+// and every F_i = 5 (lambda + mu e(q_i) - c_i) inside its bounds, with
+// lambda and mu from the two equations.
+TestProblem blend() {
+  TestProblem p = frame("Blend", 8, 2);
+  p.x0 = {4, 4, 11, 88, 94, 98, 11, 95};
+  p.lower = {0, 0, 0, 88, 94, 100, 12, 93};
+  p.upper = {10, 10, 10, 88, 94, 100, 12, 97};
+  p.decisions = {1, 2, 3, 4, 5, 6};
+  set_pattern(p, {{0, 1, 2, 6}, {0, 1, 2, 3, 4, 5, 6, 7}});
+  static constexpr double kCost[3] = {1, 2, 5};
+  p.objective = [](const double* x) {
+    double f = 0;
+    for (int i = 0; i < 3; ++i) f += kCost[i] * x[i] + 0.1 * x[i] * x[i];
+    return f;
+  };
+  p.gradient = [](const double* x, double* g) {
+    std::fill(g, g + 8, 0.0);
+    for (int i = 0; i < 3; ++i) g[i] = kCost[i] + 0.2 * x[i];
+  };
+  p.hessian_diagonal = [](const double*, double* h) {
+    std::fill(h, h + 8, 0.0);
+    for (int i = 0; i < 3; ++i) h[i] = 0.2;
+  };
+  auto index = [](double q) { return std::exp(q / 40); };
+  p.residuals = [index](const double* x, double* c) {
+    c[0] = x[0] + x[1] + x[2] - x[6];
+    c[1] = -x[6] * index(x[7]);
+    for (int i = 0; i < 3; ++i) c[1] += x[i] * index(x[3 + i]);
+  };
+  p.jacobian = [index](const double* x, double* v) {
+    v[0] = v[1] = v[2] = 1, v[3] = -1;
+    for (int i = 0; i < 3; ++i) {
+      v[4 + i] = index(x[3 + i]);
+      v[7 + i] = x[i] * index(x[3 + i]) / 40;
+    }
+    v[10] = -index(x[7]);
+    v[11] = -x[6] * index(x[7]) / 40;
+  };
+  p.x_opt = {3.72861112481496, 6.89291217409466, 1.37847670109026, 88, 94, 100, 12, 93};
+  p.f_opt = 30.7383166959881;
+  return p;
+}
+
 std::vector<TestProblem> model_problems() {
   return {cubic_system(), cubic_system_large_units(), valve_network(), chained_valley(12),
-          elliptic_control(4)};
+          elliptic_control(4), blend()};
 }
 
 }  // namespace qor_test

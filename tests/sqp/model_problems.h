@@ -23,8 +23,13 @@
 //                           interior grid of the unit square, y = 0 on the
 //                           edges, tracking a target with a bounded control:
 //                           n = 2 k^2, m = k^2, the controls the decisions
+//   blend()                 three feeds of fixed qualities blended into a
+//                           product of fixed flow at a quality between two
+//                           bounds: four of its eight variables fixed by
+//                           equal bounds, three of them and one free
+//                           variable started outside their bounds
 //
-// The valve network knows its optimum; the cubic systems have f_opt 0; the
+// The valve network and the blend know their optima; the cubic systems have f_opt 0; the
 // chained and the control problems have f_opt NaN (unknown).
 #ifndef QOR_TESTS_SQP_MODEL_PROBLEMS_H
 #define QOR_TESTS_SQP_MODEL_PROBLEMS_H
@@ -41,6 +46,7 @@ TestProblem cubic_system_large_units();
 TestProblem valve_network();
 TestProblem chained_valley(int64_t n);
 TestProblem elliptic_control(int64_t k);
+TestProblem blend();
 
 // Every model problem at a small size (the chained problem at n = 12, the
 // control problem at k = 4).

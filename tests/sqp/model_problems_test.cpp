@@ -1,8 +1,9 @@
 // The model problems themselves, before a solve or the benchmark relies on
 // them: well formed, exact derivatives, the decisions and the Hessian
 // diagonal they name consistent with them, the cubic system's start inside
-// Newton's basin of (1, 2, 3), and the valve network's optimum feasible,
-// optimal and of the magnitudes that make the model what it is.
+// Newton's basin of (1, 2, 3), the valve network's optimum feasible,
+// optimal and of the magnitudes that make the model what it is, and the
+// blend's optimum and its fixed variables.
 #include "sqp/model_problems.h"
 
 #include <gtest/gtest.h>
@@ -14,23 +15,12 @@
 #include <utility>
 #include <vector>
 
-#include "sqp/objective_structure.h"
 #include "sqp/problem_checker.h"
 
 namespace qor_test {
 namespace {
 
 class ModelProblem : public ::testing::TestWithParam<TestProblem> {};
-
-// A point near x inside the bounds, reproducibly.
-std::vector<double> nearby(const TestProblem& p, const std::vector<double>& x) {
-  std::vector<double> y = x;
-  for (int64_t j = 0; j < p.n; ++j) {
-    const double r = std::sin(1.7 * static_cast<double>(j) + 0.3);
-    y[j] = std::clamp(x[j] + 0.05 * r * (1 + std::abs(x[j])), p.lower[j], p.upper[j]);
-  }
-  return y;
-}
 
 TEST_P(ModelProblem, IsWellFormed) {
   const TestProblem& p = GetParam();
@@ -41,37 +31,16 @@ TEST_P(ModelProblem, IsWellFormed) {
 TEST_P(ModelProblem, DerivativesAgreeWithDifferences) {
   const TestProblem& p = GetParam();
   check_derivatives(p, p.x0, "the start");
-  check_derivatives(p, nearby(p, p.x0), "a point near the start");
+  check_derivatives(p, point_near(p, p.x0), "a point near the start");
   if (!p.x_opt.empty()) check_derivatives(p, p.x_opt, "the optimum");
 }
 
 // The decisions and the Hessian diagonal where a problem names them.
-TEST(ModelProblems, NamedDecisionsAreTheDegreesOfFreedom) {
-  for (const TestProblem& p : model_problems()) {
-    if (p.decisions.empty()) continue;
-    EXPECT_EQ(static_cast<int64_t>(p.decisions.size()), p.n - p.m) << p.name;
-    std::vector<int64_t> d = p.decisions;
-    std::sort(d.begin(), d.end());
-    EXPECT_EQ(std::adjacent_find(d.begin(), d.end()), d.end()) << p.name << " repeats a decision";
-    EXPECT_GE(d.front(), 0) << p.name;
-    EXPECT_LT(d.back(), p.n) << p.name;
-  }
-}
+TEST_P(ModelProblem, NamedDecisionsAreTheDegreesOfFreedom) { check_decisions(GetParam()); }
 
-TEST(ModelProblems, HessianDiagonalAgreesWithDifferences) {
-  for (const TestProblem& p : model_problems()) {
-    if (!p.hessian_diagonal) continue;
-    const std::vector<double> x = nearby(p, p.x0);
-    std::vector<int64_t> all(static_cast<size_t>(p.n));
-    for (int64_t j = 0; j < p.n; ++j) all[j] = j;
-    std::vector<double> exact(p.n), diff(p.n);
-    p.hessian_diagonal(x.data(), exact.data());
-    differenced_hessian_diagonal(p, all, x.data(), diff.data());
-    const double f = std::max(1.0, std::abs(p.objective(x.data())));
-    for (int64_t j = 0; j < p.n; ++j)
-      EXPECT_NEAR(exact[j], diff[j], 1e-5 * (1 + std::abs(exact[j])) + 1e-7 * f)
-          << p.name << " x" << j + 1;
-  }
+TEST_P(ModelProblem, HessianDiagonalAgreesWithDifferences) {
+  const TestProblem& p = GetParam();
+  check_hessian_diagonal(p, point_near(p, p.x0));
 }
 
 std::string problem_name(const ::testing::TestParamInfo<TestProblem>& info) {
@@ -166,6 +135,28 @@ TEST(ValveNetwork, PressuresInPascalAgainstASmallObjective) {
   EXPECT_GT(p.f_opt, 0);
   for (int j = 0; j < p.n; ++j) EXPECT_LT(std::abs(g[j]), 1e-3) << "x" << j + 1;
   EXPECT_NEAR(p.x_opt[1], 1e6, 1e5);  // the pump's pressure
+}
+
+// The blend's optimum, on the lower bound of the product quality with the
+// qualities' multipliers of either sign, and what the model is for: fixed
+// variables, some of them and one free variable started outside their
+// bounds.
+TEST(Blend, OptimumIsFeasibleAndStationaryWithItsValue) {
+  const TestProblem p = blend();
+  check_optimum_value(p);
+  check_optimum_stationary(p);
+  EXPECT_EQ(p.x_opt[7], p.lower[7]);
+}
+
+TEST(Blend, FixesVariablesAndStartsSomeOutsideTheirBounds) {
+  const TestProblem p = blend();
+  std::vector<int64_t> fixed, outside;
+  for (int64_t j = 0; j < p.n; ++j) {
+    if (p.lower[j] == p.upper[j]) fixed.push_back(j);
+    if (p.x0[j] < p.lower[j] || p.x0[j] > p.upper[j]) outside.push_back(j);
+  }
+  EXPECT_EQ(fixed, (std::vector<int64_t>{3, 4, 5, 6}));
+  EXPECT_EQ(outside, (std::vector<int64_t>{2, 5, 6}));
 }
 
 TEST(Generators, KeepTheirShapeAtTheBenchmarkSizes) {

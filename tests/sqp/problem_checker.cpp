@@ -10,6 +10,8 @@
 #include <set>
 #include <vector>
 
+#include "sqp/objective_structure.h"
+
 namespace qor_test {
 namespace {
 
@@ -120,6 +122,38 @@ void check_derivatives(const TestProblem& p, const std::vector<double>& x0, cons
   }
 }
 
+std::vector<double> point_near(const TestProblem& p, const std::vector<double>& x) {
+  std::vector<double> y = x;
+  for (int64_t j = 0; j < p.n; ++j) {
+    const double r = std::sin(1.7 * static_cast<double>(j) + 0.3);
+    y[j] = std::clamp(x[j] + 0.05 * r * (1 + std::fabs(x[j])), p.lower[j], p.upper[j]);
+  }
+  return y;
+}
+
+void check_decisions(const TestProblem& p) {
+  if (p.decisions.empty()) return;
+  EXPECT_EQ(static_cast<int64_t>(p.decisions.size()), p.n - p.m) << p.name;
+  std::vector<int64_t> d = p.decisions;
+  std::sort(d.begin(), d.end());
+  EXPECT_EQ(std::adjacent_find(d.begin(), d.end()), d.end()) << p.name << " repeats a decision";
+  EXPECT_GE(d.front(), 0) << p.name;
+  EXPECT_LT(d.back(), p.n) << p.name;
+}
+
+void check_hessian_diagonal(const TestProblem& p, const std::vector<double>& x) {
+  if (!p.hessian_diagonal) return;
+  std::vector<int64_t> all(p.n);
+  for (int64_t j = 0; j < p.n; ++j) all[j] = j;
+  std::vector<double> exact(p.n), diff(p.n);
+  p.hessian_diagonal(x.data(), exact.data());
+  differenced_hessian_diagonal(p, all, x.data(), diff.data());
+  const double f = std::max(1.0, std::fabs(p.objective(x.data())));
+  for (int64_t j = 0; j < p.n; ++j)
+    EXPECT_NEAR(exact[j], diff[j], 1e-5 * (1 + std::fabs(exact[j])) + 1e-7 * f)
+        << p.name << " x" << j + 1;
+}
+
 void check_optimum_value(const TestProblem& p) {
   const std::vector<double>& x = p.x_opt;
   for (int64_t j = 0; j < p.n; ++j) {
@@ -134,19 +168,22 @@ void check_optimum_value(const TestProblem& p) {
 
 // The gradient at the optimum is a combination of the equations' gradients
 // and of the unit vectors of the active bounds, those of lower bounds with
-// nonnegative and those of upper bounds with nonpositive weights: least
-// squares over the free variables leaves a small residual, and the
-// gradient left on an active bound points into the feasible side.
+// nonnegative and those of upper bounds with nonpositive weights, those of
+// variables fixed by equal bounds with either sign: least squares over the
+// free variables leaves a small residual, and the gradient left on an
+// active bound points into the feasible side.
 void check_optimum_stationary(const TestProblem& p) {
   const std::vector<double>& x = p.x_opt;
   std::vector<double> g(p.n);
   p.gradient(x.data(), g.data());
   const std::vector<double> a = dense_jacobian(p, x);
   std::vector<int64_t> free;
-  std::vector<int> active(p.n, 0);  // -1 lower, +1 upper
+  std::vector<int> active(p.n, 0);  // -1 lower, +1 upper, 2 fixed (either sign)
   for (int64_t j = 0; j < p.n; ++j) {
     const double tol = 1e-9 * (1 + std::fabs(x[j]));
-    if (p.lower[j] > -kInfBound && x[j] - p.lower[j] <= tol)
+    if (p.lower[j] == p.upper[j])
+      active[j] = 2;
+    else if (p.lower[j] > -kInfBound && x[j] - p.lower[j] <= tol)
       active[j] = -1;
     else if (p.upper[j] < kInfBound && p.upper[j] - x[j] <= tol)
       active[j] = 1;
@@ -196,6 +233,7 @@ void check_optimum_stationary(const TestProblem& p) {
     if (active[j] == 0) continue;
     double mu = g[j];
     for (int64_t i = 0; i < p.m; ++i) mu -= lam[i] * a[i * p.n + j];
+    if (active[j] == 2) continue;
     if (active[j] < 0)
       EXPECT_GE(mu, -1e-5 * scale) << p.name << " lower bound of x" << j + 1;
     else
