@@ -59,6 +59,8 @@ BenchProblem optimal_control(int64_t t) {
   if (t < 1) throw std::invalid_argument("optimal_control: t must be at least 1");
   BenchProblem p = frame("Pendulum-" + std::to_string(t), 3 * t, 2 * t);
   const double dt = 10.0 / static_cast<double>(t), y10 = 1.0, y20 = 0.0;
+  // The host decides the torques; the states follow from them step by step.
+  for (int64_t s = 0; s < t; ++s) p.decisions.push_back(3 * s);
   for (int64_t s = 0; s < t; ++s) {
     p.lower[3 * s] = -0.3;
     p.upper[3 * s] = 0.3;
