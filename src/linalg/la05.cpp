@@ -17,6 +17,7 @@ namespace qor::la05 {
 
 bool reset_identity(double* a05, int64_t* ind05, int64_t ia, int64_t nqp, int64_t* ip05,
                     int64_t* iw05, double& g) noexcept {
+  release_held(a05, ind05);
   if (ia < nqp) {
     g = kNoRoom;
     return false;
@@ -81,38 +82,37 @@ void compress_file(double* values, int64_t* index, int64_t* start, int64_t n, in
   last = kn;
 }
 
-File row_file(const Factors& f) noexcept {
-  return {f.a.data(), f.ind.col(2), f.ip.col(1), f.iw.col(1), LSOLVD.LROW, 0};
-}
+File row_file(const Factors& f) noexcept { return {true, f.ip.col(1), f.iw.col(1), LSOLVD.LROW, 0}; }
 
-File col_file(const Factors& f) noexcept {
-  return {nullptr, f.ind.col(1), f.ip.col(2), f.iw.col(2), LSOLVD.LCOL, 1};
-}
+File col_file(const Factors& f) noexcept { return {false, f.ip.col(2), f.iw.col(2), LSOLVD.LCOL, 1}; }
 
 void compress_rows(const Factors& f) noexcept {
   const File file = row_file(f);
-  compress_file(file.values, file.index, file.start, f.n, file.count, file.last);
+  compress_file(file.values(f), file.index(f), file.start, f.n, file.count, file.last);
 }
 
 void compress_cols(const Factors& f) noexcept {
   const File file = col_file(f);
-  compress_file(file.values, file.index, file.start, f.n, file.count, file.last);
+  compress_file(file.values(f), file.index(f), file.start, f.n, file.count, file.last);
 }
 
-int64_t move_to_end(const Factors& f, const File& file, int64_t j) noexcept {
+int64_t move_to_end(Factors& f, const File& file, int64_t j) {
   const LSOLVD_block& s = LSOLVD;
-  const Vec<double> a(file.values);
-  const Vec<int64_t> idx(file.index), st(file.start), cnt(file.count);
+  const Vec<int64_t> st(file.start), cnt(file.count);
   const int64_t len = cnt(j);
   const int64_t need = len + file.reserve;
   if (file.last + s.LENL + need >= f.ia) {
-    if (!f.may_compress() || s.LENU + s.LENL + need >= f.ia) return 0;
-    compress_file(file.values, file.index, file.start, f.n, file.count, file.last);
+    if (f.may_compress() && s.LENU + s.LENL + need < f.ia)
+      compress_file(file.values(f), file.index(f), file.start, f.n, file.count, file.last);
+    else if (!grow(f, file.last + s.LENL + need + 1))
+      return 0;
   }
-  if (file.last + s.LENL + len + 1 > f.ia) return 0;
+  if (file.last + s.LENL + len + 1 > f.ia && !grow(f, file.last + s.LENL + need + 1)) return 0;
+  const Vec<double> a(file.values(f));
+  const Vec<int64_t> idx(file.index(f));
   const int64_t from = st(j), to = file.last + 1;
   for (int64_t t = 0; t < len; ++t) {
-    if (file.values != nullptr) a(to + t) = a(from + t);
+    if (a) a(to + t) = a(from + t);
     idx(to + t) = idx(from + t);
     idx(from + t) = 0;
   }
@@ -156,7 +156,7 @@ void remove_from_col(const Factors& f, int64_t j, int64_t row) noexcept {
   }
 }
 
-bool add_to_col(const Factors& f, int64_t j, int64_t row) noexcept {
+bool add_to_col(Factors& f, int64_t j, int64_t row) {
   LSOLVD_block& s = LSOLVD;
   const int64_t len = f.iw(j, 2);
   const int64_t q = f.col_start(j) + len;  // the position after the list
@@ -174,14 +174,14 @@ bool add_to_col(const Factors& f, int64_t j, int64_t row) noexcept {
   return true;
 }
 
-bool eliminate(const Factors& f, int64_t ipp, int64_t ir, double& g) noexcept {
+bool eliminate(Factors& f, int64_t ipp, int64_t ir, double& g) {
   LSOLVD_block& s = LSOLVD;
   const double am = -f.pivot(ir) / f.pivot(ipp);
   const int64_t nir = f.iw(ir, 1), npp = f.iw(ipp, 1);
   if (s.LROW + nir + npp + s.LENL > f.ia) {
-    if (!f.may_compress() || s.LENU + nir + npp + s.LENL > f.ia) return false;
-    compress_rows(f);
-    if (s.LROW + nir + npp + s.LENL > f.ia) return false;
+    if (f.may_compress() && s.LENU + nir + npp + s.LENL <= f.ia) compress_rows(f);
+    if (s.LROW + nir + npp + s.LENL > f.ia && !grow(f, s.LROW + nir + npp + s.LENL))
+      return false;
   }
   // Row ipp after its pivot, spread by column.
   const int64_t kp = f.row_start(ipp);
@@ -227,11 +227,10 @@ bool eliminate(const Factors& f, int64_t ipp, int64_t ir, double& g) noexcept {
 
   // The multiplier, below the previous one.
   if (s.LENL + s.LCOL + 1 > f.ia) {
-    if (!f.may_compress()) return false;
-    compress_cols(f);
-    if (s.LENL + s.LCOL + 1 > f.ia) return false;
+    if (f.may_compress()) compress_cols(f);
+    if (s.LENL + s.LCOL + 1 > f.ia && !grow(f, s.LENL + s.LCOL + 1)) return false;
   }
-  if (s.LENL + s.LROW + 1 > f.ia) return false;
+  if (s.LENL + s.LROW + 1 > f.ia && !grow(f, s.LENL + s.LROW + 1)) return false;
   const int64_t k = f.ia - s.LENL;
   f.a(k) = am;
   f.ind(k, 1) = ipp;

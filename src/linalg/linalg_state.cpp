@@ -2,6 +2,8 @@
 // (linalg_state.h).
 #include "linalg/linalg_state.h"
 
+#include "linalg/la05.h"
+
 namespace qor::linalg {
 namespace {
 
@@ -11,6 +13,9 @@ constinit LinalgState g_state{};
 
 LinalgState& state() noexcept { return g_state; }
 
-void reset_state() noexcept { g_state = LinalgState{}; }
+void reset_state() noexcept {
+  la05::release_all_held();
+  g_state = LinalgState{};
+}
 
 }  // namespace qor::linalg

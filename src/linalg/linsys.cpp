@@ -12,7 +12,8 @@
 //                                              order by |ICOL| with its signs
 //
 // A failure of either solve stops the call with its ERROR box on STD and
-// OUT; the caller sees it in INFO48(1) (not 0) or in G (negative).  Out of
+// OUT; the caller sees it in INFO48(1) (not 0) or in G (negative; G becomes
+// -7 when the update factors' held storage was given up, la05.h).  Out of
 // memory that no solve has reported gives INFO48(1) -5, as from the solve
 // itself, and the boundary guard's line on unit 20.  Any other mode does
 // nothing.  The shared ERROR box helpers of the solver
@@ -22,6 +23,7 @@
 #include <string_view>
 
 #include "linalg/basis_shared.h"
+#include "linalg/la05.h"
 #include "platform/boundary.h"
 #include "platform/edit.h"
 #include "platform/views.h"
@@ -110,6 +112,8 @@ void solve(const int64_t* NQP, const int64_t* LA, const int64_t* IRN, const int6
   const ModeTexts& texts = kModes[mode - 1];
   const int64_t yes = qor::logical(true), no = qor::logical(false);
   auto update_solve = [&](double* v, const int64_t* trans) {
+    // Factors whose held storage was given up are lost, as after a failure.
+    if (qor::la05::held_where(A05, IND, *IA) == qor::la05::Where::lost) *G = qor::la05::kNoRoom;
     LSOLVB(A05, IND, IA, NQP, IP, IW05, W05, G, v, trans);
     if (*G < 0.0) {
       update_failure(texts, *G);
@@ -157,7 +161,7 @@ extern "C" QOR_API void LINSYS(const int64_t* NQP, const int64_t* LA, const void
                                const int64_t* IA, const int64_t* IND,
                                int64_t* IP,  // in, restored
                                const double* A05, const int64_t* IW05, double* W05,
-                               double* G,  // status of the update factors (read)
+                               double* G,  // status of the update factors (-7 if lost)
                                const int64_t* NRIG, const int64_t* QPMODE,
                                const int64_t* ICOL,  // (NQP) signed basis positions
                                int64_t* IPERM) noexcept {

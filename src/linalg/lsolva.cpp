@@ -8,7 +8,8 @@
 // |a(i,j)| >= UPIV * max |a(i,.)|, found through doubly linked lists of the
 // rows and the columns by entry count; the search stops as soon as no later
 // candidate can be cheaper.  The elimination is the one of the column
-// replacement, with the files compressed when they meet the lower part.
+// replacement, with the files compressed when they meet the lower part
+// and the storage grown where that cannot make the room (la05.h).
 // At the end the pivot sequence is stored and the column file rebuilt in
 // pivot order.  G: the largest magnitude met, or -1 to -5, -7 (-7 also for
 // out of memory, with the boundary guard's line on unit 20).
@@ -191,7 +192,7 @@ enum class Step { ok, no_room, dependent_rows, dependent_cols };
 
 // One pivot step s with pivot (ipp, jp).  `empty` receives the row (column)
 // found without entries.
-Step pivot_step(const Factors& f, int64_t s, int64_t ipp, int64_t jp, double& g, int64_t& empty) {
+Step pivot_step(Factors& f, int64_t s, int64_t ipp, int64_t jp, double& g, int64_t& empty) {
   for (int64_t k = f.col_start(jp); k <= f.col_end(jp); ++k) unlink(f, kRows, f.ind(k, 1));
   for (int64_t k = f.row_start(ipp); k <= f.row_end(ipp); ++k) unlink(f, kCols, f.ind(k, 2));
   f.iw(ipp, kRows.prev) = -s;
@@ -310,7 +311,7 @@ double prepare(const Factors& f, int64_t ne, double& g) {
   return 0.0;
 }
 
-double factorise(const Factors& f, int64_t ne, double upiv) {
+double factorise(Factors& f, int64_t ne, double upiv) {
   double g = 0.0;
   for (int64_t i = 1; i <= f.n; ++i) {
     f.w(i) = 0.0;
@@ -376,7 +377,10 @@ extern "C" QOR_API void LSOLVA(double* A05,         // in/out: entry values; the
           no_room_box(ia);
           return;
         }
-        const Factors f(A05, IND, ia, n, IP, IW05, W05, std::max<int64_t>(n / 10, 20));
+        // The entries are the caller's: a set held for these arrays is
+        // given up, and the factorisation starts in them.
+        qor::la05::release_held(A05, IND);
+        Factors f(A05, IND, ia, n, IP, IW05, W05, std::max<int64_t>(n / 10, 20));
         *G = factorise(f, ne, *UPIV);
       },
       [&] {

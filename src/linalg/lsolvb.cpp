@@ -7,7 +7,8 @@
 // return).  Transposed: forward substitution with U^T in pivot order, then
 // the lower part transposed, newest first.  A negative status G (an earlier
 // failure) refuses the solve with a message and leaves RHS as it is; so does
-// storage shorter than the order, which cannot hold a set of factors.  Out
+// storage shorter than the order, which cannot hold a set of factors, and
+// factors whose held storage was given up (la05.h).  Out
 // of memory (in that message) gives the boundary guard's line on unit 20;
 // LSOLVB has no status word of its own.
 #include "linalg/la05.h"
@@ -90,8 +91,13 @@ extern "C" QOR_API void LSOLVB(const double* A05, const int64_t* IND, const int6
         }
         if (n < 1) return;
         // The solves only read A05, IND and IW05.
-        const Factors f(const_cast<double*>(A05), const_cast<int64_t*>(IND), ia, n, IP,
-                        const_cast<int64_t*>(IW05), W05);
+        Factors f(const_cast<double*>(A05), const_cast<int64_t*>(IND), ia, n, IP,
+                  const_cast<int64_t*>(IW05), W05);
+        if (qor::la05::attach_held(f) == qor::la05::Where::lost) {
+          qor::la05::note("Error return from LSOLVB because the held factors were given up", "OUT",
+                          true);
+          return;
+        }
         if (qor::is_true(*LTRANS))
           solve_transposed(f, qor::Vec<double>(RHS));
         else

@@ -9,9 +9,11 @@
 // are peeled off, and what remains is eliminated into the spike row with
 // threshold row interchanges, the multipliers going to the lower part.  The
 // files are compressed when they meet the lower part, at most 20 times per
-// call.  G: -6 the new matrix is singular, -7 the storage is too small (or
-// the memory, with the boundary guard's line on unit 20); after either the
-// factors must be rebuilt before the next solve.
+// call; where they cannot make the room, the storage grows (la05.h,
+// "Storage the layer holds").  G: -6 the new matrix is singular, -7 the
+// storage is too small and cannot grow (or the memory, with the boundary
+// guard's line on unit 20), or was given up; after either the factors must
+// be rebuilt before the next solve.
 #include <cmath>
 
 #include "linalg/la05.h"
@@ -54,7 +56,7 @@ int64_t take_out_column(const Factors& f, int64_t mcol) {
 // One entry of the new column: append (value v, column j) to row i, in place when the
 // position after the row is free, otherwise by moving the row to the end of
 // the row file.
-bool append_to_row(const Factors& f, int64_t i, int64_t j, double v) {
+bool append_to_row(Factors& f, int64_t i, int64_t j, double v) {
   LSOLVD_block& s = LSOLVD;
   const int64_t len = f.iw(i, 1);
   const int64_t q = f.row_start(i) + len;
@@ -73,7 +75,7 @@ bool append_to_row(const Factors& f, int64_t i, int64_t j, double v) {
 
 // Putting in the new column from W05 (W05 is zero afterwards).  m receives the
 // position of row im, last the last position with an entry (0: none).
-bool put_in_column(const Factors& f, int64_t mcol, int64_t im, int64_t& m, int64_t& last) {
+bool put_in_column(Factors& f, int64_t mcol, int64_t im, int64_t& m, int64_t& last) {
   LSOLVD_block& s = LSOLVD;
   m = 0;
   last = 0;
@@ -87,9 +89,8 @@ bool put_in_column(const Factors& f, int64_t mcol, int64_t im, int64_t& m, int64
     last = p;
     // The row number goes to the end of the column file.
     if (s.LCOL + s.LENL >= f.ia) {
-      if (!f.may_compress() || s.LENL + s.LENU >= f.ia) return false;
-      qor::la05::compress_cols(f);
-      if (s.LCOL + s.LENL >= f.ia) return false;
+      if (f.may_compress() && s.LENL + s.LENU < f.ia) qor::la05::compress_cols(f);
+      if (s.LCOL + s.LENL >= f.ia && !qor::la05::grow(f, s.LCOL + s.LENL + 1)) return false;
     }
     s.LCOL += 1;
     f.ind(s.LCOL, 1) = i;
@@ -184,7 +185,7 @@ Outcome spike_singletons(const Factors& f, int64_t& m1, int64_t last1, int64_t& 
 // Elimination of the bump: the spike row at last1 is reduced by the rows at m1..last1-1 in
 // turn, with threshold row interchanges; it ends as the pivot row of the
 // spike column.
-Outcome eliminate_bump(const Factors& f, int64_t m1, int64_t last1, int64_t spike, double upiv,
+Outcome eliminate_bump(Factors& f, int64_t m1, int64_t last1, int64_t spike, double upiv,
                        double& g) {
   for (int64_t i = 1; i <= f.n; ++i) f.w(i) = 0.0;
   int64_t ir = f.iw(last1, 3);
@@ -221,7 +222,7 @@ Outcome eliminate_bump(const Factors& f, int64_t m1, int64_t last1, int64_t spik
   return Outcome::ok;
 }
 
-Outcome replace(const Factors& f, int64_t mcol, double upiv, double& g) {
+Outcome replace(Factors& f, int64_t mcol, double upiv, double& g) {
   const int64_t im = take_out_column(f, mcol);
   int64_t m = 0, last = 0;
   if (!put_in_column(f, mcol, im, m, last)) return Outcome::no_room;
@@ -237,6 +238,11 @@ Outcome replace(const Factors& f, int64_t mcol, double upiv, double& g) {
   }
   for (int64_t p = m; p <= last; ++p) f.iw(p, 4) = f.pivot_col(f.iw(p, 3));
   return Outcome::ok;
+}
+
+void lost_messages() {
+  qor::la05::note("The held factors were given up", "OUT");
+  qor::la05::note("Error return from LSOLVC because of this.", "OUT");
 }
 
 void no_room_messages() {
@@ -259,7 +265,12 @@ void replace_checked(double* A05, int64_t* IND, const int64_t* IA, const int64_t
     no_room_messages();
     return;
   }
-  const Factors f(A05, IND, ia, n, IP, IW05, W05, LSOLVD.NCP + 20);
+  Factors f(A05, IND, ia, n, IP, IW05, W05, LSOLVD.NCP + 20);
+  if (qor::la05::attach_held(f) == qor::la05::Where::lost) {
+    *G = qor::la05::kNoRoom;
+    lost_messages();
+    return;
+  }
   double g = *G;
   switch (replace(f, *MCOL, *UPIV, g)) {
     case Outcome::ok:

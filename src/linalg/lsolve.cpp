@@ -1,7 +1,8 @@
 // LSOLVE: compression of the row file or the column file of the LA05-type
 // factors.  The entries of every row (column) are packed to the front of the
 // file in their order; starts and counts follow, LROW (LCOL) becomes the new
-// end and NCP counts one compression more.
+// end and NCP counts one compression more.  Factors the layer holds
+// (la05.h) are compressed there; whose held storage was given up, not at all.
 #include "linalg/la05.h"
 #include "qor/linalg.h"
 
@@ -15,6 +16,9 @@ extern "C" QOR_API void LSOLVE(double* A05,           // in/out: values (row fil
     noexcept {
   (void)IA;
   const bool rows = qor::is_true(*LROWS);
-  qor::la05::compress_file(rows ? A05 : nullptr, INDX, IPS, *NQP, IWC,
+  double* values = A05;
+  int64_t* index = INDX;
+  if (qor::la05::held_file(values, index, rows) == qor::la05::Where::lost) return;
+  qor::la05::compress_file(rows ? values : nullptr, index, IPS, *NQP, IWC,
                            rows ? LSOLVD.LROW : LSOLVD.LCOL);
 }

@@ -98,6 +98,7 @@ TEST_F(La05Factor, RandomSparseMatrices) {
 }
 
 TEST_F(La05Factor, JustEnoughStorageCompressesAndGivesTheSameSolution) {
+  const la05_test::NoGrowth no_growth;  // the storage the test searches is the caller's
   const la05_test::Triplets t = la05_test::random_matrix(20, 0.25, 7);
   const int64_t ne = static_cast<int64_t>(t.vals.size());
   Storage roomy(20, 10 * ne);
@@ -283,7 +284,9 @@ TEST_F(La05FactorMessages, StorageTooSmall) {
       "",
       "               +---------------------------------------------------+"};
   // A full 3x3 has 9 entries and fills no further; 12 positions cannot hold
-  // it with its multipliers.  13 entries handed in to IA 12 do not fit at all.
+  // it with its multipliers, and the storage may not grow.  13 entries
+  // handed in to IA 12 do not fit at all.
+  const la05_test::NoGrowth no_growth;
   const Small& full = kSmall[5];
   Storage s(3, 12);
   EXPECT_EQ(s.factorise(full.rows, full.cols, full.vals), -7.0);

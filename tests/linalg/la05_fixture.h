@@ -82,6 +82,31 @@ inline double max_abs(const Reals& x) {
   return m;
 }
 
+// While alive, the factors cannot grow beyond the caller's storage (the
+// limit of the held storage is 1 position): for the tests of the storage
+// running out.
+class NoGrowth {
+ public:
+  NoGrowth() : previous_(qor::la05::set_held_limit(1)) {}
+  ~NoGrowth() { qor::la05::set_held_limit(previous_); }
+  NoGrowth(const NoGrowth&) = delete;
+  NoGrowth& operator=(const NoGrowth&) = delete;
+
+ private:
+  int64_t previous_;
+};
+
+// A05 and IND where the factors are: the caller's arrays, or the storage
+// the layer holds for them.
+struct Files {
+  double* a = nullptr;
+  int64_t* ind = nullptr;
+  int64_t ia = 0;
+  bool held = false;
+  double& A(int64_t k) const { return a[k - 1]; }
+  int64_t& IND(int64_t k, int64_t c) const { return ind[(c - 1) * ia + (k - 1)]; }
+};
+
 // The caller's arrays of one set of factors, with its own copy of the state
 // block: each call loads it into LSOLVD and takes it back afterwards, so that
 // two sets of factors can be compared side by side (LSOLVD shows the state of
@@ -108,6 +133,12 @@ struct Storage {
     auto result = call();
     state = LSOLVD;
     return result;
+  }
+  // Where the factors are now.
+  Files files() {
+    qor::la05::Factors f(a.data(), ind.data(), ia, n, ip.data(), iw.data(), w.data());
+    const bool held = qor::la05::attach_held(f) == qor::la05::Where::held;
+    return {f.a.data(), f.ind.data(), f.ia, held};
   }
   bool reset() {
     return with_state(
@@ -197,14 +228,15 @@ inline void expect_solves(Storage& s, const Dense& e, const std::string& where) 
   }
 }
 
-// The invariants of the storage: counts, files and pivot sequence agree,
-// the pivot sequence makes U triangular, the files stay clear of the lower
-// part, and every row start is positive.
+// The invariants of the storage (where the factors are): counts, files and
+// pivot sequence agree, the pivot sequence makes U triangular, the files
+// stay clear of the lower part, and every row start is positive.
 inline void expect_consistent(Storage& s, const std::string& where) {
   const LSOLVD_block& st = s.state;
   const int64_t n = s.n;
-  ASSERT_LE(st.LROW + st.LENL, s.ia) << where;
-  ASSERT_LE(st.LCOL + st.LENL, s.ia) << where;
+  const Files fs = s.files();
+  ASSERT_LE(st.LROW + st.LENL, fs.ia) << where;
+  ASSERT_LE(st.LCOL + st.LENL, fs.ia) << where;
   std::vector<int64_t> rowpos(n + 1, 0), colpos(n + 1, 0);
   for (int64_t p = 1; p <= n; ++p) {
     const int64_t i = s.IW(p, 3), j = s.IW(p, 4);
@@ -218,9 +250,9 @@ inline void expect_consistent(Storage& s, const std::string& where) {
     ASSERT_GT(s.IP(i, 1), 0) << where << " row start " << i;
     ASSERT_LE(s.IP(i, 1) + s.IW(i, 1) - 1, st.LROW) << where << " row " << i;
     const int64_t k0 = s.IP(i, 1);
-    EXPECT_EQ(s.IND(k0, 2), s.IW(rowpos[i], 4)) << where << " pivot of row " << i;
+    EXPECT_EQ(fs.IND(k0, 2), s.IW(rowpos[i], 4)) << where << " pivot of row " << i;
     for (int64_t k = k0; k < k0 + s.IW(i, 1); ++k) {
-      const int64_t j = s.IND(k, 2);
+      const int64_t j = fs.IND(k, 2);
       ASSERT_TRUE(j >= 1 && j <= n) << where;
       EXPECT_GE(colpos[j], rowpos[i]) << where << " U not triangular at row " << i;
       rows_of_col[j].push_back(i);
@@ -231,7 +263,7 @@ inline void expect_consistent(Storage& s, const std::string& where) {
   for (int64_t j = 1; j <= n; ++j) {
     ASSERT_LE(s.IP(j, 2) + s.IW(j, 2) - 1, st.LCOL) << where << " column " << j;
     std::vector<int64_t> listed;
-    for (int64_t k = s.IP(j, 2); k < s.IP(j, 2) + s.IW(j, 2); ++k) listed.push_back(s.IND(k, 1));
+    for (int64_t k = s.IP(j, 2); k < s.IP(j, 2) + s.IW(j, 2); ++k) listed.push_back(fs.IND(k, 1));
     ASSERT_FALSE(listed.empty()) << where << " column " << j;
     EXPECT_EQ(rowpos[listed[0]], colpos[j]) << where << " first row of column " << j;
     std::sort(listed.begin(), listed.end());
@@ -279,7 +311,10 @@ class La05State : public ::testing::Test {
     LSOLVD.SMLPIV = qor::la05::kQpSmallPivot;
     LSOLVD.LP = 0;  // no unit: direct writes are discarded
   }
-  void TearDown() override { LSOLVD = saved_; }
+  void TearDown() override {
+    LSOLVD = saved_;
+    qor::la05::release_all_held();
+  }
 
  private:
   LSOLVD_block saved_{};

@@ -9,6 +9,7 @@
 
 #include "la05_fixture.h"
 #include "runtime/message_fixture.h"
+#include "support/armed_call.h"
 
 namespace {
 
@@ -175,6 +176,8 @@ TEST_F(La05Update, ThresholdDecidesTheRowInterchange) {
 TEST_F(La05Update, SmallStorageCompressesAndSolvesIdentically) {
   // The same sequence in ample and in tight storage: compression keeps the
   // order of every row and column, so every solution is bit for bit equal.
+  // The tight storage is the caller's: it may not grow.
+  const la05_test::NoGrowth no_growth;
   const int64_t n = 20;
   const std::vector<Replacement> seq = random_sequence(Dense::identity(n), 30, 41, 0.3);
   Storage roomy(n, 100000), tight(n, 0);
@@ -253,6 +256,86 @@ TEST_F(La05Update, StorageShorterThanTheOrderIsRefused) {
   EXPECT_EQ(s.solve({1, 2, 3, 4, 5}, false), (Reals{1, 2, 3, 4, 5}));
 }
 
+// Storage that runs out grows: the same replacements in ample storage and
+// in storage of the caller's that holds the identity only give the same
+// solutions and statuses bit for bit (where the factors are changes
+// nothing).  The caller's arrays then name the storage the layer holds,
+// where the compression LSOLVE works too, and the next reset gives it up.
+TEST_F(La05Update, StorageThatRunsOutGrowsAndSolvesIdentically) {
+  struct Case {
+    const char* name;
+    int64_t n, count;
+    unsigned seed;
+    double density;
+  };
+  const Case cases[] = {{"sparse columns", 20, 30, 41, 0.3}, {"dense columns", 30, 45, 5, 0.8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Replacement> seq = random_sequence(Dense::identity(c.n), c.count, c.seed,
+                                                         c.density);
+    Storage roomy(c.n, 100000), grown(c.n, c.n);
+    ASSERT_TRUE(roomy.reset());
+    ASSERT_TRUE(grown.reset());
+    const Reals b(c.n, 1.0);
+    int64_t step = 0;
+    for (const Replacement& r : seq) {
+      const std::string where = "step " + std::to_string(++step);
+      roomy.g = grown.g = 1.0;
+      ASSERT_GE(roomy.replace(r.mcol, r.column), 0.0) << where;
+      ASSERT_GE(grown.replace(r.mcol, r.column), 0.0) << where;
+      la05_test::expect_consistent(grown, where);
+      EXPECT_EQ(grown.solve(b, false), roomy.solve(b, false)) << where;
+      EXPECT_EQ(grown.solve(b, true), roomy.solve(b, true)) << where;
+      EXPECT_EQ(grown.g, roomy.g) << where;
+    }
+    const la05_test::Files held = grown.files();
+    ASSERT_TRUE(held.held);
+    EXPECT_GE(held.ia, 2 * c.n);
+    EXPECT_LE(grown.state.LROW + grown.state.LENL, held.ia);
+
+    // LSOLVE, called with the caller's arrays, packs the held files.
+    const int64_t rows = qor::logical(true), cols = qor::logical(false);
+    grown.with_state([&] {
+      LSOLVE(grown.a.data(), &grown.IND(1, 2), &grown.IP(1, 1), &grown.n, &grown.IW(1, 1),
+             &grown.ia, &rows);
+      LSOLVE(grown.a.data(), &grown.IND(1, 1), &grown.IP(1, 2), &grown.n, &grown.IW(1, 2),
+             &grown.ia, &cols);
+      return 0;
+    });
+    EXPECT_EQ(grown.state.LROW, grown.state.LENU);
+    EXPECT_EQ(grown.state.LCOL, grown.state.LENU);
+    la05_test::expect_consistent(grown, "packed");
+    EXPECT_EQ(grown.solve(b, false), roomy.solve(b, false));
+
+    ASSERT_TRUE(grown.reset());
+    EXPECT_FALSE(grown.files().held);
+    EXPECT_EQ(grown.solve(b, false), b);
+    la05_test::expect_consistent(grown, "reset");
+  }
+}
+
+// The full factorisation grows too: in storage that holds only the entries
+// it gives the factors of ample storage.
+TEST_F(La05Update, FactorisationThatRunsOutGrows) {
+  const la05_test::Triplets t = la05_test::random_matrix(25, 0.3, 11);
+  const int64_t ne = static_cast<int64_t>(t.vals.size());
+  Storage roomy(25, 20 * ne), grown(25, ne);
+  ASSERT_GE(roomy.factorise(t.rows, t.cols, t.vals), 0.0);
+  ASSERT_GE(grown.factorise(t.rows, t.cols, t.vals), 0.0);
+  EXPECT_TRUE(grown.files().held);
+  EXPECT_EQ(grown.g, roomy.g);
+  la05_test::expect_consistent(grown, "grown");
+  la05_test::expect_solves(grown, t.dense, "grown");
+  const Reals b(25, 1.0);
+  EXPECT_EQ(grown.solve(b, false), roomy.solve(b, false));
+  EXPECT_EQ(grown.solve(b, true), roomy.solve(b, true));
+  // A new factorisation in the same arrays starts in them again.
+  const la05_test::Triplets d = la05_test::random_matrix(25, 0.0, 3);
+  ASSERT_GE(grown.factorise(d.rows, d.cols, d.vals), 0.0);
+  EXPECT_FALSE(grown.files().held);
+  la05_test::expect_solves(grown, d.dense, "diagonal");
+}
+
 TEST_F(La05Update, CompressionPacksAFileAndCountsIt) {
   // A row file of 3 rows with holes: row 1 at 4-5, row 2 empty (start 2
   // kept), row 3 at 7-9; the rest free.
@@ -305,6 +388,7 @@ TEST_F(La05Update, CompressionPacksAFileAndCountsIt) {
 // room test of the column file keeps one position more than that of the
 // row file, so at IA 9 only the column file is compressed first.
 TEST_F(La05Update, MovingAListToTheEndOfItsFile) {
+  const la05_test::NoGrowth no_growth;  // "no room" stands
   struct Case {
     const char* name;
     bool rows;
@@ -339,7 +423,7 @@ TEST_F(La05Update, MovingAListToTheEndOfItsFile) {
     LSOLVD.LENU = 4;
     LSOLVD.NCP = 3;
     const Reals before = s.a;
-    const qor::la05::Factors f(s.a.data(), s.ind.data(), s.ia, 2, s.ip.data(), s.iw.data(),
+    qor::la05::Factors f(s.a.data(), s.ind.data(), s.ia, 2, s.ip.data(), s.iw.data(),
                                s.w.data(), c.may_compress ? 23 : 3);
     const int64_t at = qor::la05::move_to_end(
         f, c.rows ? qor::la05::row_file(f) : qor::la05::col_file(f), 1);
@@ -402,11 +486,18 @@ class La05UpdateMessages : public qor_test::MessageChannels {
   }
   void TearDown() override {
     LSOLVD = saved_;
+    qor::la05::release_all_held();
     MessageChannels::TearDown();
   }
   std::vector<std::string> trimmed(int64_t unit) const {
     std::vector<std::string> r = records(unit);
     for (std::string& l : r) l.erase(l.find_last_not_of(' ') + 1);
+    return r;
+  }
+  // The trimmed records of a unit after the first `from`.
+  std::vector<std::string> trimmed_after(int64_t unit, size_t from) const {
+    std::vector<std::string> r = trimmed(unit);
+    r.erase(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(std::min(from, r.size())));
     return r;
   }
   LSOLVD_block saved_{};
@@ -441,7 +532,8 @@ TEST_F(La05UpdateMessages, NegativeStatusRefusesSolveAndReplacement) {
 
 TEST_F(La05UpdateMessages, StorageExhaustedInAReplacement) {
   // The identity of order 6 in 8 positions: a full new column cannot be
-  // stored even after compressing.
+  // stored even after compressing, and the storage may not grow.
+  const la05_test::NoGrowth no_growth;
   Storage s(6, 8);
   ASSERT_TRUE(s.reset());
   EXPECT_EQ(s.replace(1, {1, 1, 1, 1, 1, 1}), -7.0);
@@ -453,6 +545,98 @@ TEST_F(La05UpdateMessages, StorageExhaustedInAReplacement) {
 }  // namespace
 
 namespace {
+
+// A full new column in the identity of order 6 in 8 positions grows the
+// storage; where growing stops short of what the replacement needs, the
+// refusal is the one of storage that cannot grow: -7 and its messages.
+TEST_F(La05UpdateMessages, GrowingStopsAtTheLimit) {
+  struct Case {
+    const char* name;
+    int64_t limit;  // positions a held set may have (0: the default)
+    double g;       // the replacement's status
+  };
+  const Case cases[] = {{"within the limit", 0, 1.0}, {"limit too low", 10, -7.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t out0 = trimmed(kOut).size(), std0 = trimmed(kStd).size();
+    const int64_t previous = qor::la05::set_held_limit(c.limit);
+    Storage s(6, 8);
+    ASSERT_TRUE(s.reset());
+    EXPECT_EQ(s.replace(1, {1, 1, 1, 1, 1, 1}), c.g);
+    qor::la05::set_held_limit(previous);
+    EXPECT_TRUE(s.files().held) << "the storage grew";
+    EXPECT_LE(s.files().ia, c.limit > 0 ? c.limit : qor::la05::kHeldLimit);
+    const std::vector<std::string> refused = {"", "", "     IA is too small", "", "",
+                                              "     Error return from LSOLVC because of this."};
+    EXPECT_EQ(trimmed_after(kOut, out0), c.g < 0.0 ? refused : std::vector<std::string>{});
+    EXPECT_TRUE(trimmed_after(kStd, std0).empty());
+    // The reset makes the caller's storage usable again.
+    ASSERT_TRUE(s.reset());
+    EXPECT_FALSE(s.files().held);
+    EXPECT_EQ(s.solve({1, 2, 3, 4, 5, 6}, false), (Reals{1, 2, 3, 4, 5, 6}));
+  }
+}
+
+// Out of memory while the storage grows: -7 and the boundary guard's line,
+// nothing of the new storage kept (the sanitizer's leak check); the reset
+// and the same replacement then go through.
+TEST_F(La05UpdateMessages, OutOfMemoryWhileGrowing) {
+  int64_t made = 0;
+  for (int64_t k = 1;; ++k) {
+    SCOPED_TRACE("allocation " + std::to_string(k));
+    Storage s(6, 8);
+    ASSERT_TRUE(s.reset());
+    s.g = 1.0;
+    s.solve({1, 1, 1, 1, 1, 1}, false);  // the new column under the lower part, in W05
+    const int64_t mcol = 1;
+    const double upiv = 0.1;
+    LSOLVD = s.state;
+    const qor::test::Armed r = qor::test::run_armed(k, [&] {
+      LSOLVC(s.a.data(), s.ind.data(), &s.ia, &s.n, s.ip.data(), s.iw.data(), s.w.data(), &s.g,
+             &upiv, &mcol);
+    });
+    s.state = LSOLVD;
+    if (!r.fired) break;
+    ++made;
+    EXPECT_EQ(s.g, -7.0);
+    EXPECT_EQ(r.unit20, "LSOLVC: out of memory\n");
+    EXPECT_TRUE(buffer_is_free());
+    ASSERT_TRUE(s.reset());
+    EXPECT_EQ(s.replace(1, {1, 1, 1, 1, 1, 1}), 1.0);
+  }
+  EXPECT_GT(made, 0) << "growing allocated nothing";
+}
+
+// Past kHeldSets sets the oldest is given up: its factors are lost, and the
+// solve and the replacement refuse them as after a failure; the others are
+// still found.
+TEST_F(La05UpdateMessages, FactorsWhoseHeldStorageWasGivenUpAreRefused) {
+  std::vector<Storage> sets;
+  for (int64_t t = 0; t <= qor::la05::kHeldSets; ++t) sets.emplace_back(6, 8);
+  for (Storage& s : sets) {
+    ASSERT_TRUE(s.reset());
+    ASSERT_EQ(s.replace(1, {1, 1, 1, 1, 1, 1}), 1.0);
+  }
+  EXPECT_EQ(qor::la05::held_where(sets[0].a.data(), sets[0].ind.data(), 8), qor::la05::Where::lost);
+  for (size_t t = 1; t < sets.size(); ++t) EXPECT_TRUE(sets[t].files().held) << t;
+
+  Storage& lost = sets[0];
+  size_t act0 = trimmed(kAct).size(), out0 = trimmed(kOut).size();
+  lost.g = 1.0;
+  EXPECT_EQ(lost.solve({1, 2, 3, 4, 5, 6}, false), (Reals{1, 2, 3, 4, 5, 6}));
+  const std::vector<std::string> solve_msg = {
+      "", "", "     Error return from LSOLVB because the held factors were given up"};
+  EXPECT_EQ(trimmed_after(kAct, act0), solve_msg);
+  EXPECT_EQ(trimmed_after(kOut, out0), solve_msg);
+  // The replacement: its own solve first (refused the same way), then LSOLVC.
+  out0 = trimmed(kOut).size() + solve_msg.size();
+  EXPECT_EQ(lost.replace(2, {0, 1, 0, 0, 0, 1}), -7.0);
+  EXPECT_EQ(trimmed_after(kOut, out0), (std::vector<std::string>{"", "", "     The held factors were given up",
+                                           "", "", "     Error return from LSOLVC because of this."}));
+  // The next reset brings them back into the caller's arrays.
+  ASSERT_TRUE(lost.reset());
+  EXPECT_EQ(lost.replace(1, {1, 1, 1, 1, 1, 1}), 1.0);
+}
 
 TEST_F(La05UpdateMessages, TwentyCompressionsInOneReplacementAndNoMore) {
   // Long rows in storage with little room: every row that the new column
@@ -484,6 +668,7 @@ TEST_F(La05UpdateMessages, TwentyCompressionsInOneReplacementAndNoMore) {
   la05_test::expect_solves(roomy, e, "after 20 compressions");
   EXPECT_TRUE(trimmed(kOut).empty());
 
+  const la05_test::NoGrowth no_growth;  // the refusal stands only without growing
   Storage tight = s.packed_copy(s.state.LENU + s.state.LENL + 200);
   ncp = tight.state.NCP;
   EXPECT_EQ(tight.replace(n, last), -7.0);

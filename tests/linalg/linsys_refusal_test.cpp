@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "la05_fixture.h"
 #include "linsys_fixture.h"
 #include "platform/edit.h"
 
@@ -176,7 +177,8 @@ TEST_F(BasisSolves, SingularReplacementIsStructural) {
 }
 
 TEST_F(BasisSolves, UpdateStorageTooSmall) {
-  reset_update(kN);  // room for the identity only
+  const la05_test::NoGrowth no_growth;
+  reset_update(kN);  // room for the identity only, and no growing
   g = 1.0;
   const auto r = updtlu(lower(1));
   EXPECT_EQ(r.flag, 0);

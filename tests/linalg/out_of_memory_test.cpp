@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dep_fixture.h"
+#include "la05_fixture.h"
 #include "linsys_fixture.h"
 #include "luafts_fixture.h"
 #include "platform/host_services.h"
@@ -272,9 +273,11 @@ TEST_F(BasisOutOfMemory, EachAllocationOfALinsysFailure) {
   }
 }
 
-// UPDTLU with update storage too small for the replacement (IFAIL -152 and
-// its box): out of memory anywhere in it still ends in a failure status.
+// UPDTLU with update storage too small for the replacement and no growing
+// (IFAIL -152 and its box): out of memory anywhere in it still ends in a
+// failure status.
 TEST_F(BasisOutOfMemory, EachAllocationOfAnUpdtluFailure) {
+  const la05_test::NoGrowth no_growth;
   int64_t kadd = linsys_test::lower(1), mcol = 0, flag = 0, ifail = 0;
   const double upiv = qor::la05::kQpPivotRatio, eps10 = 1e-10;
   int64_t qpmode = 0;
