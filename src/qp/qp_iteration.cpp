@@ -87,6 +87,12 @@ Stage fail_with(Qp& q, int64_t info) {
   q.info() = info;
   return Stage::exit;
 }
+// The end of a first phase that gives up: no feasible point, INFO -QPITER.
+Stage first_phase_failure(Qp& q) {
+  state().phase1_limit = true;
+  no_feasible_point_box();
+  return fail_with(q, -QPCNTS.QPITER);
+}
 Stage ask(Qp& q, int64_t code, Awaiting w) {
   *q.a.IREVCM = code;
   state().awaiting = w;
@@ -331,15 +337,16 @@ Stage count_iteration(Qp& q) {
   st.itmax = iteration_limit(OPTQPC.QPITPA, q.ndof, q.iter);
   if (QPCNTS.QPITER > st.itmax) {
     if (q.phase2()) return end_with(7);
-    // QPITPA 0 lifts the limit of the first phase, but not without end: a
-    // degenerate cycle is stopped at a hundred times the usual limit.
-    const int64_t usual = std::max<int64_t>(10 * q.ndof, 1);
+    // The first phase may also take an iteration for each bound it may have
+    // to move (QP First Phase Limit BOUNDS).  QPITPA 0 lifts its limit, but
+    // not without end: a degenerate cycle is stopped at a hundred times the
+    // usual limit.
+    const int64_t work = OPTQPC.IP1LIM == 0 ? 0 : st.phase1_work;
+    const int64_t usual = std::max<int64_t>(10 * q.ndof, 1) + work;
     const bool unlimited = OPTQPC.QPITPA == 0.0;
-    if (!unlimited || QPCNTS.QPITER > kPhase1CapFactor * usual) {
-      st.phase1_limit = true;
-      no_feasible_point_box();
-      return fail_with(q, -QPCNTS.QPITER);
-    }
+    if (unlimited ? QPCNTS.QPITER > kPhase1CapFactor * usual
+                  : QPCNTS.QPITER > st.itmax + work)
+      return first_phase_failure(q);
   }
   if (st.nnoadd > q.ndof + 5) return end_with(11);
   return Stage::direction;

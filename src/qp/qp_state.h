@@ -57,6 +57,7 @@ struct QpState {
 
   // Counters of the QP.
   int64_t itmax = 0;
+  int64_t phase1_work = 0;    // the finite bounds of the QP's variables (see first_phase_work)
   int64_t ipsi = 0;           // position of the slack bound in the working set, 0 when absent
   int64_t nnoadd = 0;         // consecutive unconstrained steps
   int64_t end_nact = 0;       // NACT at the end of the last QP (the positions a re-solve frees)
