@@ -382,20 +382,23 @@ bool basis_solve(Qp& q, int64_t mode) {
   return true;
 }
 
+bool recompute_factors(Qp& q) {
+  QpState& st = state();
+  st.nrefac += 1;
+  Lines out;
+  out.line().a("+ Recomputing LU factorization [").i(st.nrefac, 3).a("] ...");
+  out.send("STD,OUT");
+  if (st.ipsi > 0) {
+    const Vec<int64_t> iact = q.iact();
+    std::swap(iact(st.ipsi), iact(q.nact()));
+    st.ipsi = q.nact();
+  }
+  return refactorise_in_qp(q);
+}
+
 Added add_by_update(Qp& q) {
   QpState& st = state();
-  if (st.nluupd >= OPTQPC.MATRIX1) {
-    st.nrefac += 1;
-    Lines out;
-    out.line().a("+ Recomputing LU factorization [").i(st.nrefac, 3).a("] ...");
-    out.send("STD,OUT");
-    if (st.ipsi > 0) {
-      const Vec<int64_t> iact = q.iact();
-      std::swap(iact(st.ipsi), iact(q.nact()));
-      st.ipsi = q.nact();
-    }
-    if (!refactorise_in_qp(q)) return Added::failed;
-  }
+  if (st.nluupd >= OPTQPC.MATRIX1 && !recompute_factors(q)) return Added::failed;
   if (st.grow < 0.0 && !refactorise_in_qp(q)) return Added::failed;
   int64_t flag = 0;
   const int64_t mlr = q.m + q.nlq, nrig = st.updated_factors ? 1 : 0;

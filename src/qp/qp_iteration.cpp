@@ -334,6 +334,7 @@ Stage count_iteration(Qp& q) {
     qp_report(q, 2);
   }
   if (q.iter == 0 && OPTACT.IOPSET == 1 && QPCNTS.QPITER == 1) qp_report(q, 8);
+  st.dropped = 0;
   st.itmax = iteration_limit(OPTQPC.QPITPA, q.ndof, q.iter);
   if (QPCNTS.QPITER > st.itmax) {
     if (q.phase2()) return end_with(7);
@@ -562,6 +563,12 @@ Stage after_step(Qp& q) {
 // ---- add ------------------------------------------------------------------------------------
 Stage add_bound(Qp& q) {
   QpState& st = state();
+  // A step of 0 back onto the bound dropped in this iteration: the
+  // direction was made to leave that bound (its component PZ > 0), which it
+  // does in exact arithmetic; a direction that does not comes from factors
+  // that lost their accuracy, and taken as it is the QP would drop and add
+  // the same bound at every iteration until its limit.
+  const bool readded = st.dropped != 0 && st.iadd == st.dropped && st.beta == 0.0;
   const Vec<double> d = q.d(), sdir = q.sdir();
   for (int64_t i = 1; i <= q.nqp; ++i) d(i) += st.beta * sdir(i);
   st.taken += st.beta;
@@ -591,6 +598,15 @@ Stage add_bound(Qp& q) {
     st.change = 1;
   }
   CHKPSI(&q.mnfix, &q.kpsi, q.a.NACT, q.a.IACT, &st.ipsi);
+  if (readded) {
+    // Factors with updates are computed afresh for the next iteration; at a
+    // vertex of fresh factors the next iteration would be this one again.
+    if (st.updated_factors) {
+      if (!recompute_factors(q)) return Stage::exit;
+    } else if (q.nact() == q.nqp) {
+      return q.phase2() ? end_with(7) : first_phase_failure(q);
+    }
+  }
   if (QPCNTS.QPITER == kTightIteration && st.ipsi == 0 && q.nact() > q.mnfix)
     tight_bound_information(q);
   if (OPTQPC.LPRINT == 3) add_block(q, relabelled);
@@ -614,6 +630,7 @@ Stage drop_bound(Qp& q) {
   QpState& st = state();
   if (OPTQPC.LPRINT == 3) drop_block(q);
   q.flag(st.idrop) = ' ';
+  st.dropped = st.idrop;
   QPCNTS.NDROP += 1;
   const int64_t last = q.nact();
   const Vec<double> yact = q.yact(), pz = q.vpz();
