@@ -19,6 +19,7 @@ struct OPTQPC_block {
   int64_t ISAVE;    // LU Factorization Data: 0 use the LU data file, 1 save it, 2 normal
   int64_t MATRIX1;  // Rigorous Constraint Updates
   int64_t LUSPED;   // LU Factorization Speed: 1 normal, 2 fast refactorisation
+  int64_t IP1LIM;   // QP First Phase Limit: 1 adds the finite bounds, 0 degrees of freedom alone
 };
 extern "C" OPTQPC_block OPTQPC;
 

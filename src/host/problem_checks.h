@@ -36,6 +36,12 @@ inline bool one_of(char c, std::string_view set) { return set.find(c) != std::st
 // Solution cases.
 inline constexpr int64_t kReconcile = 0, kOptimize = 1, kParameter = 2, kSimulate = 3;
 
+// Whether letters first/second make a variable a degree of freedom of case
+// `icase` that no letter fixes: P/P in RECONCILE and PARAMETER, O/O in
+// OPTIMIZE and SIMULATE, B/B in every case (the variables a zero step bound
+// fixes, QOR_CHKNDF).
+bool case_freedom(int64_t icase, char first, char second);
+
 // The 9-character name of a case in messages ("RECONCILE", " OPTIMIZE",
 // "PARAMETER", " SIMULATE"); blanks for a number that names no case.
 CText case_name(int64_t icase);

@@ -15,6 +15,9 @@
 // Then every variable whose first letter is not B and whose bound type is
 // N, L or U gets a box of its own, and a count above N-M gets the count box;
 // each sets IERR to -1.  NODOF is set unless the count is at fault.
+//
+// case_freedom (problem_checks.h) tells the degrees of freedom of a case that
+// no letter fixes; the solve entry fixes those whose bounds are equal.
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -52,11 +55,27 @@ CaseRule rule_of(int64_t icase) {
   return kRules[icase];
 }
 
-bool is_fixed(const CaseRule& rule, char first, char second, char bound_type, double step) {
-  if (one_of(first, rule.first) || one_of(second, rule.second)) return true;
-  const bool zero_step = (bound_type == 'S' || bound_type == 'T') && std::fabs(step) <= kZeroStep;
-  return zero_step && first == second && (first == rule.free_pair || first == 'B');
+bool fixed_by_letter(const CaseRule& rule, char first, char second) {
+  return one_of(first, rule.first) || one_of(second, rule.second);
 }
+bool freedom_pair(const CaseRule& rule, char first, char second) {
+  return first == second && (first == rule.free_pair || first == 'B');
+}
+
+bool is_fixed(const CaseRule& rule, char first, char second, char bound_type, double step) {
+  if (fixed_by_letter(rule, first, second)) return true;
+  const bool zero_step = (bound_type == 'S' || bound_type == 'T') && std::fabs(step) <= kZeroStep;
+  return zero_step && freedom_pair(rule, first, second);
+}
+
+}  // namespace
+
+bool qor::host::case_freedom(int64_t icase, char first, char second) {
+  const CaseRule rule = rule_of(icase);
+  return !fixed_by_letter(rule, first, second) && freedom_pair(rule, first, second);
+}
+
+namespace {
 
 // Mark the fixed variables and count them.
 int64_t mark_fixed(int64_t n, const Letters& letters, qor::CTextArray bndtyp,

@@ -13,6 +13,7 @@
 
 #include "common/data_blocks.h"
 #include "host/host_parameters.h"
+#include "host/problem_checks.h"
 #include "host/workspace_sizing.h"
 #include "host/zvkint.h"
 #include "platform/edit.h"
@@ -288,6 +289,35 @@ void check_warm_start(const Args& a, const SolveState& s) {
   msg::send("OUT");
 }
 
+// Search modes AGGRESSIVE and SCALED need degrees of freedom and an
+// objective.
+void normal_search_without_freedom(const Args& a) {
+  if ((QORFIX.NODOF == 1 || *a.NOBJ == 0) && (OPTSRM.ISTEP == 0 || OPTSRM.ISTEP == 3)) {
+    OPTSRM.ISTEP = 1;
+    search_mode_notice();
+  }
+}
+
+// A degree of freedom whose bounds are equal can move no more than one with
+// a zero step bound, which its case fixes: once the start is on those
+// bounds, it is fixed in the case too (counted in NFIX, never free in a
+// QP).  A variable the letters fix keeps the set-up it has.
+void fix_equal_bounds(const Args& a, const Sections& c) {
+  if (QORFIX.NODOF == 1) return;
+  const Letters letters(a.PRBTYP, 1, a.SPCTYP, 1, a.IVUSR);
+  const Vec<const double> x(a.X), bl(c.bl), bu(c.bu);
+  TextArray fixflg(c.fixflg, 1);
+  const double finite = 0.9 * QORBIG.BIGBND;
+  for (int64_t j = 1; j <= *a.N; ++j) {
+    if (fixflg(j).ch(1) == '*' || !(bl(j) == bu(j)) || !(std::fabs(bl(j)) < finite) ||
+        x(j) != bl(j) || !case_freedom(*a.ICASE, letters.first(j), letters.second(j)))
+      continue;
+    fixflg(j) = "*";
+    ++QORFIX.NFIX;
+  }
+  QORFIX.NODOF = *a.N - *a.M - QORFIX.NFIX == 0 ? 1 : 0;
+}
+
 // Steps from the degrees of freedom to the bound set-up; false when one
 // failed (its box written).
 bool case_and_bounds(const Args& a, SolveState& s) {
@@ -296,14 +326,14 @@ bool case_and_bounds(const Args& a, SolveState& s) {
   QOR_CHKNDF(a.N, a.M, c.bndtyp, a.PRBTYP, a.SPCTYP, c.stepb, c.fixflg, a.ICASE,
              &s.setup_status, a.IVUSR, 1, 1, 1, 1);
   if (s.setup_status < 0) return false;
-  if ((QORFIX.NODOF == 1 || *a.NOBJ == 0) && (OPTSRM.ISTEP == 0 || OPTSRM.ISTEP == 3)) {
-    OPTSRM.ISTEP = 1;
-    search_mode_notice();
-  }
+  normal_search_without_freedom(a);
   check_warm_start(a, s);
   QOR_CHKBND(&s.nlb, &s.nub, c.bndtyp, a.PRBTYP, a.SPCTYP, c.ilb, c.iub, a.X, c.bl, c.bu,
              a.XDESC, c.fixflg, &QORFIX.NODOF, a.IWARM, a.IVUSR, &s.nmoved, 1, 1, 1, kXdescLen,
              1);
+  const int64_t nodof = QORFIX.NODOF;
+  fix_equal_bounds(a, c);
+  if (QORFIX.NODOF != nodof) normal_search_without_freedom(a);
   QOR_RLXBND(&s.nlb, &s.nub, c.ilb, c.iub, c.bl, c.bu, c.fixflg, 1);
   const CText error = lit("ERROR  ");
   const int64_t mode = OPTMOD.MODE;

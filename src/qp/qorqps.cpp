@@ -263,6 +263,22 @@ Stage start(Qp& q) {
   return Stage::restart;
 }
 
+// The work of a first phase for its iteration limit: the bound entries
+// the ratio test may meet, finite and not held ("I" and "H" are passed
+// over), the slack's own excluded.  Each step of a first phase ends on one
+// of them, so a first phase that has to move many bounds needs as many
+// iterations, whatever its degrees of freedom.
+int64_t first_phase_work(const Qp& q) {
+  const Vec<const int64_t> ilb(q.a.ILB), iub(q.a.IUB);
+  int64_t work = 0;
+  for (int64_t e = 1; e <= q.nlq + q.nuq; ++e) {
+    const int64_t var = e <= q.nlq ? ilb(e) : iub(e - q.nlq);
+    const char f = q.a.BNDFLG[e - 1];
+    if (var != q.nqp && f != 'I' && f != 'H') ++work;
+  }
+  return work;
+}
+
 // Marks the active bounds of the caller's working set, or starts from the
 // equations and fixed variables while the trust region acts.
 void initial_working_set(Qp& q) {
@@ -316,6 +332,7 @@ Stage restart(Qp& q) {
     if (OPTQPC.LPRINT > 0) qp_report(q, 1);
     initial_working_set(q);
   }
+  st.phase1_work = first_phase_work(q);
   int64_t counted_at_exit = 0;
   hz_start(q.hz, st.hz, q.nact(), resolve, q.mnfix, st.end_nact, counted_at_exit);
   if (resolve) resolve_warnings(Vec<const double>(q.a.XMAX)(q.nuq));

@@ -15,6 +15,9 @@
 // line and without a coefficient in the equations is mended before the
 // iteration: the variable takes over a free position of a variable the
 // equations need, and the relabelled list is analysed afresh.
+//
+// Inside a QP the basis is factorised again after MATRIX1 line replacements
+// and before a replacement for which the update factors may lack the room.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -382,20 +385,32 @@ bool basis_solve(Qp& q, int64_t mode) {
   return true;
 }
 
+bool recompute_factors(Qp& q) {
+  QpState& st = state();
+  st.nrefac += 1;
+  Lines out;
+  out.line().a("+ Recomputing LU factorization [").i(st.nrefac, 3).a("] ...");
+  out.send("STD,OUT");
+  if (st.ipsi > 0) {
+    const Vec<int64_t> iact = q.iact();
+    std::swap(iact(st.ipsi), iact(q.nact()));
+    st.ipsi = q.nact();
+  }
+  return refactorise_in_qp(q);
+}
+
+// Whether the update factors may lack the room of one more replacement:
+// its new column of U and the multipliers of its bump can take up to NQP
+// entries each (a dense column where the basis inverse is dense, as on a
+// grid).  A refactorisation empties the update factors.
+bool update_room_short(const Qp& q) {
+  return q.ia - LSOLVD.LENL - LSOLVD.LENU < 2 * q.nqp;
+}
+
 Added add_by_update(Qp& q) {
   QpState& st = state();
-  if (st.nluupd >= OPTQPC.MATRIX1) {
-    st.nrefac += 1;
-    Lines out;
-    out.line().a("+ Recomputing LU factorization [").i(st.nrefac, 3).a("] ...");
-    out.send("STD,OUT");
-    if (st.ipsi > 0) {
-      const Vec<int64_t> iact = q.iact();
-      std::swap(iact(st.ipsi), iact(q.nact()));
-      st.ipsi = q.nact();
-    }
-    if (!refactorise_in_qp(q)) return Added::failed;
-  }
+  const bool full = st.nluupd > 0 && update_room_short(q);
+  if ((st.nluupd >= OPTQPC.MATRIX1 || full) && !recompute_factors(q)) return Added::failed;
   if (st.grow < 0.0 && !refactorise_in_qp(q)) return Added::failed;
   int64_t flag = 0;
   const int64_t mlr = q.m + q.nlq, nrig = st.updated_factors ? 1 : 0;

@@ -128,6 +128,9 @@ bool reset_update_factors(Qp& q);
 // A full analysis and factorisation of the current working set inside the
 // QP, with the update factors reset.  false: INFO holds the failure.
 bool refactorise_in_qp(Qp& q);
+// refactorise_in_qp with its console line, the slack bound moved to
+// position NACT first (the refactorisation of a QP after its updates).
+bool recompute_factors(Qp& q);
 // Solve with the current basis: mode 1 QPRHS -> YACT (working-set order),
 // mode 2 QPRHS -> SDIR (by variable).  false: INFO holds a failure of the
 // recovery from unusable update factors.

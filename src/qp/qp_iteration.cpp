@@ -88,6 +88,12 @@ Stage fail_with(Qp& q, int64_t info) {
   q.info() = info;
   return Stage::exit;
 }
+// The end of a first phase that gives up: no feasible point, INFO -QPITER.
+Stage first_phase_failure(Qp& q) {
+  state().phase1_limit = true;
+  no_feasible_point_box();
+  return fail_with(q, -QPCNTS.QPITER);
+}
 Stage ask(Qp& q, int64_t code, Awaiting w) {
   *q.a.IREVCM = code;
   state().awaiting = w;
@@ -329,18 +335,20 @@ Stage count_iteration(Qp& q) {
     qp_report(q, 2);
   }
   if (q.iter == 0 && OPTACT.IOPSET == 1 && QPCNTS.QPITER == 1) qp_report(q, 8);
+  st.dropped = 0;
   st.itmax = iteration_limit(OPTQPC.QPITPA, q.ndof, q.iter);
   if (QPCNTS.QPITER > st.itmax) {
     if (q.phase2()) return end_with(7);
-    // QPITPA 0 lifts the limit of the first phase, but not without end: a
-    // degenerate cycle is stopped at a hundred times the usual limit.
-    const int64_t usual = std::max<int64_t>(10 * q.ndof, 1);
+    // The first phase may also take an iteration for each bound it may have
+    // to move (QP First Phase Limit BOUNDS).  QPITPA 0 lifts its limit, but
+    // not without end: a degenerate cycle is stopped at a hundred times the
+    // usual limit.
+    const int64_t work = OPTQPC.IP1LIM == 0 ? 0 : st.phase1_work;
+    const int64_t usual = std::max<int64_t>(10 * q.ndof, 1) + work;
     const bool unlimited = OPTQPC.QPITPA == 0.0;
-    if (!unlimited || QPCNTS.QPITER > kPhase1CapFactor * usual) {
-      st.phase1_limit = true;
-      no_feasible_point_box();
-      return fail_with(q, -QPCNTS.QPITER);
-    }
+    if (unlimited ? QPCNTS.QPITER > kPhase1CapFactor * usual
+                  : QPCNTS.QPITER > st.itmax + work)
+      return first_phase_failure(q);
   }
   if (st.nnoadd > q.ndof + 5) return end_with(11);
   return Stage::direction;
@@ -560,6 +568,12 @@ Stage after_step(Qp& q) {
 // ---- add ------------------------------------------------------------------------------------
 Stage add_bound(Qp& q) {
   QpState& st = state();
+  // A step of 0 back onto the bound dropped in this iteration: the
+  // direction was made to leave that bound (its component PZ > 0), which it
+  // does in exact arithmetic; a direction that does not comes from factors
+  // that lost their accuracy, and taken as it is the QP would drop and add
+  // the same bound at every iteration until its limit.
+  const bool readded = st.dropped != 0 && st.iadd == st.dropped && st.beta == 0.0;
   const Vec<double> d = q.d(), sdir = q.sdir();
   for (int64_t i = 1; i <= q.nqp; ++i) d(i) += st.beta * sdir(i);
   st.taken += st.beta;
@@ -589,6 +603,15 @@ Stage add_bound(Qp& q) {
     st.change = 1;
   }
   CHKPSI(&q.mnfix, &q.kpsi, q.a.NACT, q.a.IACT, &st.ipsi);
+  if (readded) {
+    // Factors with updates are computed afresh for the next iteration; at a
+    // vertex of fresh factors the next iteration would be this one again.
+    if (st.updated_factors) {
+      if (!recompute_factors(q)) return Stage::exit;
+    } else if (q.nact() == q.nqp) {
+      return q.phase2() ? end_with(7) : first_phase_failure(q);
+    }
+  }
   if (QPCNTS.QPITER == kTightIteration && st.ipsi == 0 && q.nact() > q.mnfix)
     tight_bound_information(q);
   if (OPTQPC.LPRINT == 3) add_block(q, relabelled);
@@ -612,6 +635,7 @@ Stage drop_bound(Qp& q) {
   QpState& st = state();
   if (OPTQPC.LPRINT == 3) drop_block(q);
   q.flag(st.idrop) = ' ';
+  st.dropped = st.idrop;
   QPCNTS.NDROP += 1;
   const int64_t last = q.nact();
   const Vec<double> yact = q.yact(), pz = q.vpz();

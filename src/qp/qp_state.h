@@ -57,6 +57,7 @@ struct QpState {
 
   // Counters of the QP.
   int64_t itmax = 0;
+  int64_t phase1_work = 0;    // the finite bounds of the QP's variables (see first_phase_work)
   int64_t ipsi = 0;           // position of the slack bound in the working set, 0 when absent
   int64_t nnoadd = 0;         // consecutive unconstrained steps
   int64_t end_nact = 0;       // NACT at the end of the last QP (the positions a re-solve frees)
@@ -78,6 +79,7 @@ struct QpState {
   int64_t jpos = 0;
   int64_t iadd = 0;
   int64_t jbig = 0;               // first index of the largest |SDIR|
+  int64_t dropped = 0;            // the bound dropped in this iteration, 0 for none
   int64_t change = 0;             // last change of the working set: 1 update, 2 relabel, 3 step
   bool relabel_deferred = false;  // a singular basis to be relabelled at the exit
   // The QP ended at the iteration limit of its first phase (INFO is then

@@ -129,6 +129,7 @@ inline constexpr WordCode kInitialActiveSet[] = {{"Y", 1}, {"ON", 1}, {"AUTO", 2
 inline constexpr WordCode kDependency[] = {{"NO", 0}, {"OUT", 1}};
 inline constexpr WordCode kInfeasibility[] = {{"NO", 0}, {"FULL", 2}};
 inline constexpr WordCode kHessianStore[] = {{"RES", 0}, {"ROL", 1}};
+inline constexpr WordCode kFirstPhaseLimit[] = {{"DEG", 0}, {"BOU", 1}};
 
 // The meaning of the words that the library stores and offers without
 // reading them itself.
@@ -527,6 +528,12 @@ inline constexpr Keyword kRows[] = {
              "ROLL drops its oldest pair and keeps the others, asking for a new start diagonal "
              "every SQP Hessian Updates pairs; RESTART empties it and asks for a new start "
              "diagonal"),
+    list(118, P("QP", "FIRS", "PHAS", "LIMI"), kFirstPhaseLimit, 1, I(&OPTQPC.IP1LIM)).starts(1)
+        .doc("QP First Phase Limit",
+             "the iteration limit of a QP's first phase, while it seeks the linearised "
+             "equations in full: BOUNDS adds to the limit of the QP Iteration Parameter one "
+             "iteration for each finite bound of the QP's variables, for a first phase that "
+             "has to move many bounds; DEGREES keeps the QP Iteration Parameter's limit alone"),
 };
 
 }  // namespace rows

@@ -53,6 +53,7 @@ constexpr IntDefault kIntDefaults[] = {
     option(&OPTQPC.ISAVE),
     option(&OPTQPC.MATRIX1),
     option(&OPTQPC.LUSPED),
+    option(&OPTQPC.IP1LIM),
     option(&OPTSCL.ISCFLG),
     option(&OPTSCL.DER),
     option(&OPTCNV.ICONV),

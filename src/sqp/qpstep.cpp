@@ -9,7 +9,8 @@
 // times the slack (QP mode 4), or, with micro-infeasibility handling, after
 // one bound was relaxed.  The finish, on every way out, unscales the rows,
 // drops the slack bound from the carried working set, hands the active
-// constraints and their multipliers to the SQP numbering and removes the
+// constraints and their multipliers to the SQP numbering (a variable fixed
+// by equal host bounds on the side its multiplier gives) and removes the
 // slack column, so that JAC, JCOL and JROW are given back as they came.
 #include <algorithm>
 #include <cmath>
@@ -82,6 +83,7 @@ struct Call {
   CTextArray prbtyp, spctyp, fixflg;
   Vec<const int64_t> ivusr, ieusr;
   Vec<double> blorg, buorg;
+  Vec<const double> xlb, xub;
   int64_t* newact;
   const int64_t* nconn;
   // Raw arguments handed on unchanged.
@@ -587,14 +589,24 @@ void QpStep::finish() noexcept {
   }
   // SQP numbering has no slack entries: the upper-bound numbers are one
   // lower, and the slack's lower bound has no counterpart.
-  const int64_t slack_lower = c_.m + nlq_;
+  // A variable fixed by its equal bounds holds on the side its multiplier
+  // gives: a negative one on the lower entry is the upper entry's.
+  const int64_t slack_lower = c_.m + nlq_, fixed_end = c_.m + QORFIX.NFIX;
   int64_t nactp = 0;
   for (int64_t p = 1; p <= nws0; ++p) {
     const int64_t q = c_.iact(p);
     if (q == slack_lower || q == slack_bound_) continue;
-    const int64_t s = q > slack_lower ? q - 1 : q;
+    int64_t s = q > slack_lower ? q - 1 : q;
+    double y = c_.yact(p);
+    if (p <= fixed_end && s > c_.m && s <= c_.m + c_.nlb && y < 0.0) {
+      const int64_t j = c_.ilb(s - c_.m);
+      if (j >= 1 && j <= c_.n && c_.xlb(j) == c_.xub(j) && c_.iub(s - c_.m) == j) {
+        s += c_.nlb;
+        y = -y;
+      }
+    }
     c_.iactp(++nactp) = s;
-    if (s >= 1 && s <= ncon) c_.alam(s) = c_.yact(p);
+    if (s >= 1 && s <= ncon) c_.alam(s) = y;
   }
   *c_.nactp = nactp;
 
@@ -640,7 +652,7 @@ extern "C" QOR_API void QPSTEP(
     const double* ALPHA, const int64_t* /*LW*/, double* W, const int64_t* LIWQP, int64_t* IWQP,
     double* TLU, double* TQP, const int64_t* UNUSED1, const int64_t* UNUSED2, int64_t* INFO,
     const char* PRBTYP, const char* SPCTYP, const int64_t* IVUSR, const int64_t* IEUSR,
-    const double* /*XLB*/, const double* /*XUB*/, const char* FIXFLG, double* BLORG,
+    const double* XLB, const double* XUB, const char* FIXFLG, double* BLORG,
     double* BUORG, int64_t* NEWACT, const int64_t* NCONN, int64_t XDESC_len, int64_t EDESC_len,
     int64_t BNDFLG_len, int64_t PRBTYP_len, int64_t SPCTYP_len, int64_t FIXFLG_len) noexcept {
   const Call c{.n = *N,
@@ -695,6 +707,8 @@ extern "C" QOR_API void QPSTEP(
                .ieusr = Vec<const int64_t>(IEUSR),
                .blorg = Vec<double>(BLORG),
                .buorg = Vec<double>(BUORG),
+               .xlb = Vec<const double>(XLB),
+               .xub = Vec<const double>(XUB),
                .newact = NEWACT,
                .nconn = NCONN,
                .xdesc_raw = XDESC,

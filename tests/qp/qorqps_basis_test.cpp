@@ -1,8 +1,9 @@
 // The basis of QORQPS: which factorisation a QP start makes, the restart
 // after the work-space threshold, the kept analysis (QP mode 3 and the LU
 // data file), the refactorisation inside a QP after the set number of line
-// replacements, the failures of a factorisation with the kept analysis, and
-// a bound addition the basis cannot take.
+// replacements or when the update factors lost their accuracy, the failures
+// of a factorisation with the kept analysis, and a bound addition the basis
+// cannot take.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -420,6 +421,51 @@ QpProblem singular_add_qp() {
   p.xu = {1.0 + 1e-10, kInf, kInf};
   p.psigrd = kP;
   return p;
+}
+
+// A chain that amplifies by 5 from link to link, like the trays of a long
+// column: y_i = 1.5 x_i and x_i = 5 x_(i-1) - 0.3 y_(i-1) - 0.2 L - 0.1 V
+// (x_1 = 0.5 V - L), every x and y within 0.5 of the start, L and V free,
+// minimise V.  Its basis grows like 5^40: after a few line replacements
+// the update factors give a direction that does not leave the bound just
+// dropped, and a step of 0 adds it back.  Taken as it is, the first phase
+// dropped and added that bound at every iteration until its limit (about
+// 3000 iterations at QP Iteration Parameter 1000); with the factors
+// computed afresh the QP ends in a few.
+QpProblem amplifying_chain() {
+  constexpr int64_t k = 40;
+  constexpr double gain = 5.0;
+  QpProblem p;
+  p.n = 2 * k + 2;  // x_1..x_k, y_1..y_k, L, V
+  const int64_t l = 2 * k + 1, v = 2 * k + 2;
+  for (int64_t i = 1; i <= k; ++i) {
+    p.rows.push_back({{k + i, 1.0}, {i, -1.5}});
+    p.c.push_back(0.01 * static_cast<double>(i % 3));
+    if (i == 1)
+      p.rows.push_back({{i, 1.0}, {l, 1.0}, {v, -0.5}});
+    else
+      p.rows.push_back({{i, 1.0}, {i - 1, -gain}, {k + i - 1, 0.3}, {l, 0.2}, {v, 0.1}});
+    p.c.push_back(-0.02);
+  }
+  p.xl.assign(2 * k, -0.5);
+  p.xu.assign(2 * k, 0.5);
+  for (int64_t j = 0; j < 2; ++j) p.xl.push_back(-kInf), p.xu.push_back(kInf);
+  p.b.assign(static_cast<size_t>(p.n * p.n), 0.0);
+  for (int64_t j = 0; j < p.n; ++j) p.b[static_cast<size_t>(j * p.n + j)] = 1.0;
+  p.g.assign(static_cast<size_t>(p.n), 0.0);
+  p.g[static_cast<size_t>(v - 1)] = 1.0;
+  p.psigrd = 1e15;
+  return p;
+}
+
+TEST_F(QpBasis, BoundAddedBackAtOnceAfterItsDropGetsFreshFactors) {
+  OPTP13.LA = OPTP13.IA = 20000;
+  OPTQPC.QPITPA = 1000.0;
+  QpCaller c(amplifying_chain());
+  EXPECT_EQ(c.solve(), 1);
+  EXPECT_LE(QPCNTS.QPITER, 20);
+  EXPECT_LE(QPCNTS.NPERM, 5);
+  EXPECT_TRUE(has_text(kOut, "Recomputing LU factorization [  1] ..."));
 }
 
 TEST_F(QpBasis, SingularAdditionIsSkippedAndTheStepCompleted) {

@@ -130,10 +130,66 @@ TEST_F(QpProtocol, LimitInTheSecondPhaseEndsTheQpSuccessfully) {
 TEST_F(QpProtocol, LimitInTheFirstPhaseIsNoFeasiblePoint) {
   QpCaller c = half_slack();
   OPTQPC.QPITPA = -0.001;  // one iteration
+  OPTQPC.IP1LIM = 0;       // for the degrees of freedom alone
   QPCNTS.QPCONV = 9;
   EXPECT_EQ(c.solve(), -2);
   EXPECT_EQ(QPCNTS.QPCONV, 9);
   EXPECT_TRUE(has_block(kOut, no_feasible_point()));
+}
+
+// A first phase that has to move many bounds with few degrees of freedom:
+// one decision u and k dependent variables x_i = psi - s_i u, bounded
+// above, whose bounds in the plane of (u, psi) are the k tangents of the
+// concave h(t) = e + (1 - e)(2t - t^2) at t = 0, 1/k, .., (k-1)/k.  From
+// (0, 0) the first phase climbs the polygon edge by edge, one bound in and
+// one out at each vertex, to the slack bound at psi = 1 near t = 1: about
+// k iterations for two degrees of freedom (u and the slack).
+qp_test::QpProblem tangent_polygon(int64_t k) {
+  constexpr double e = 0.01;
+  qp_test::QpProblem p;
+  p.n = k + 1;  // x_1..x_k, then u
+  const int64_t u = k + 1;
+  for (int64_t i = 1; i <= k; ++i) {
+    const double t = static_cast<double>(i - 1) / static_cast<double>(k);
+    const double h = e + (1 - e) * (2 * t - t * t), slope = (1 - e) * (2 - 2 * t);
+    // psi <= h + slope (u - t)  <=>  x_i = psi - slope u <= h - slope t.
+    p.rows.push_back({{i, 1.0}, {u, slope}});
+    p.c.push_back(-1.0);
+    p.xl.push_back(-qp_test::kInf);
+    p.xu.push_back(h - slope * t);
+  }
+  p.xl.push_back(-qp_test::kInf);
+  p.xu.push_back(qp_test::kInf);
+  p.b.assign(static_cast<size_t>(p.n * p.n), 0.0);
+  for (int64_t j = 0; j < p.n; ++j) p.b[static_cast<size_t>(j * p.n + j)] = 1.0;
+  p.g.assign(static_cast<size_t>(p.n), 0.0);
+  p.psigrd = kP;
+  return p;
+}
+
+TEST_F(QpProtocol, FirstPhaseLimitTakesTheBoundsItMayMove) {
+  constexpr int64_t k = 40;  // 40 finite bounds, two degrees of freedom: limit 20 + 40
+  struct Case {
+    int64_t ip1lim, info;
+  };
+  for (const Case& w : {Case{1, 1}, Case{0, -21}}) {
+    SCOPED_TRACE(w.ip1lim);
+    OPTP13.LA = OPTP13.IA = 4000;
+    QpCaller c(tangent_polygon(k));
+    OPTQPC.IP1LIM = w.ip1lim;
+    EXPECT_EQ(c.solve(), w.info);
+    EXPECT_EQ(qor::qp::state().phase1_limit, w.info < 0);
+    if (w.info < 0) {
+      EXPECT_TRUE(has_block(kOut, no_feasible_point()));
+      continue;
+    }
+    EXPECT_GT(QPCNTS.QPITER, 30);
+    EXPECT_LE(QPCNTS.QPITER, 20 + k);
+    EXPECT_NEAR(c.d[static_cast<size_t>(c.nqp - 1)], 1.0, 1e-12);
+    EXPECT_LT(c.residual(), 1e-9);
+    for (int64_t i = 1; i <= k; ++i)
+      EXPECT_LE(c.d[static_cast<size_t>(i - 1)], c.xmax[static_cast<size_t>(i - 1)] + 1e-9) << i;
+  }
 }
 
 TEST_F(QpProtocol, ZeroIterationParameterLiftsTheFirstPhaseLimitOnly) {

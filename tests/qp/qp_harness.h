@@ -90,6 +90,7 @@ class QpBlocks {
     OPTQPC.ISAVE = 2;
     OPTQPC.MATRIX1 = 10;
     OPTQPC.LUSPED = 1;
+    OPTQPC.IP1LIM = 1;
     OPTACT.ISVSET = 0;
     OPTACT.IOPSET = 0;
     OPTACT.IDEPDG = 0;

@@ -228,6 +228,9 @@ const Row kRows[] = {
     {"Hessian Store = Restart", &QORHES.IQNROL, nullptr, 0, -1, Q::Word},
     {"Hessian Store = Roll", &QORHES.IQNROL, nullptr, 1, -1, Q::Word},
     {"Hessian Store = X", &QORHES.IQNROL, nullptr, 1, -1, Q::Word},
+    {"QP First Phase Limit = Degrees", &OPTQPC.IP1LIM, nullptr, 0, -1, Q::Word},
+    {"QP First Phase Limit = Bounds", &OPTQPC.IP1LIM, nullptr, 1, -1, Q::Word},
+    {"QP First Phase Limit = X", &OPTQPC.IP1LIM, nullptr, 1, -1, Q::Word},
 };
 
 // The line with the qualifier (OPT) before its "=".
@@ -333,9 +336,9 @@ TEST_F(ReaderTable, EveryRowIsReachable) {
   std::set<int> all;
   for (const qor::settings::Keyword& k : qor::settings::keyword_table()) all.insert(k.no);
   EXPECT_EQ(reached, all);
-  EXPECT_EQ(all.size(), 117u);  // entries 1..117; SET lines are no row
+  EXPECT_EQ(all.size(), 118u);  // entries 1..118; SET lines are no row
   EXPECT_EQ(*all.begin(), 1);
-  EXPECT_EQ(*all.rbegin(), 117);
+  EXPECT_EQ(*all.rbegin(), 118);
 }
 
 TEST_F(ReaderTable, SolutionModeSetsThreeWords) {
