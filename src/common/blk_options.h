@@ -20,6 +20,7 @@ struct OPTQPC_block {
   int64_t MATRIX1;  // Rigorous Constraint Updates
   int64_t LUSPED;   // LU Factorization Speed: 1 normal, 2 fast refactorisation
   int64_t IP1LIM;   // QP First Phase Limit: 1 adds the finite bounds, 0 degrees of freedom alone
+  int64_t IQCURV;   // QP Curvature Test: 1 in the objective's units, 0 absolute
 };
 extern "C" OPTQPC_block OPTQPC;
 

@@ -547,8 +547,10 @@ Stage after_step(Qp& q) {
   if (!multiplier_solve(q)) return Stage::exit;
   if (st.ndep > 0) dependent_equations(q, 0.1 / (QORHSL.PIVZER + 1e-12), 1);
   if (OPTQPC.LPRINT == 3) qp_report(q, 2);
-  const HzEvent ev = hz_pair(q.hz, st.hz, q.nact(), q.a.YACT, q.qpt1, q.qpt2, q.pz, OPTQPC.LPRINT,
-                             st.nnoadd, QPCNTS.MONIT);
+  // The first phase's objective is the slack's weight: its test stays at 1e-10.
+  const double quiet = q.phase2() ? eps10() * st.objective_scale : eps10();
+  const HzEvent ev = hz_pair(q.hz, st.hz, q.nact(), q.a.YACT, q.qpt1, q.qpt2, q.pz, quiet,
+                             OPTQPC.LPRINT, st.nnoadd, QPCNTS.MONIT);
   switch (ev) {
     case HzEvent::end_quiet:
     case HzEvent::end_overflow:

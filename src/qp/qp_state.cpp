@@ -1,6 +1,8 @@
 // The one state struct of the QP layer and its reset.
 #include "qp/qp_state.h"
 
+#include "qp/objective_scale.h"
+
 namespace qor::qp {
 
 namespace {
@@ -10,5 +12,9 @@ constinit QpState g_state{};
 QpState& state() noexcept { return g_state; }
 
 void reset_state() noexcept { g_state = QpState{}; }
+
+void set_objective_scale(double scale) noexcept {
+  g_state.objective_scale = scale > 0.0 && scale <= 1.0 ? scale : 1.0;
+}
 
 }  // namespace qor::qp

@@ -82,6 +82,10 @@ struct QpState {
   int64_t dropped = 0;            // the bound dropped in this iteration, 0 for none
   int64_t change = 0;             // last change of the working set: 1 update, 2 relabel, 3 step
   bool relabel_deferred = false;  // a singular basis to be relabelled at the exit
+  // The objective's scale in the second phase (at most 1, set by the caller
+  // for each QP, objective_scale.h): a pair of the reduced Hessian whose
+  // curvature s'y is below 1e-10 times it ends the QP.
+  double objective_scale = 1.0;
   // The QP ended at the iteration limit of its first phase (INFO is then
   // -QPITER, which a caller cannot tell from the other codes by value).
   bool phase1_limit = false;

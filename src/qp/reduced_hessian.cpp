@@ -220,7 +220,8 @@ HzEvent hz_add(const HzStore& st, HzCounters& c, int64_t nact, int64_t jpos, boo
 }
 
 HzEvent hz_pair(const HzStore& st, HzCounters& c, int64_t nact, const double* yact, double* qpt1,
-                double* qpt2, const double* pz, int64_t lprint, int64_t& nnoadd, int64_t& monit) {
+                double* qpt2, const double* pz, double quiet, int64_t lprint, int64_t& nnoadd,
+                int64_t& monit) {
   const Vec<const double> g(yact);
   const Vec<double> y(qpt1);
   for (int64_t i = 1; i <= st.nqp; ++i) y(i) = g(i) - y(i);
@@ -242,7 +243,7 @@ HzEvent hz_pair(const HzStore& st, HzCounters& c, int64_t nact, const double* ya
     write_out(kEarlyExit);
     return HzEvent::end_overflow;
   }
-  if (sy < QORCON.EPS10) return HzEvent::end_quiet;
+  if (sy < quiet) return HzEvent::end_quiet;
 
   ++c.npair;
   ++nnoadd;

@@ -51,7 +51,7 @@ enum class HzEvent {
   too_many,       // as reset_counted, and NRESET > 4: the QP ends (QPCONV 8 in the
                   // second phase, INFO -755 in the first)
   no_pair,        // s'y <= 0: nothing stored, no reset
-  end_quiet,      // 0 < s'y < 1e-10: the QP ends with QPCONV 6, no message
+  end_quiet,      // 0 < s'y below the quiet threshold: the QP ends with QPCONV 6, no message
   end_overflow,   // y'Hy/(s'y)^2 >= 1e37: the three information lines, QPCONV 6
 };
 
@@ -81,10 +81,12 @@ HzEvent hz_add(const HzStore& st, HzCounters& c, int64_t nact, int64_t jpos, boo
 
 // After an unconstrained step, once the new multipliers and reduced gradient
 // are in YACT: QPT1 holds the previous reduced gradient on entry and y on
-// exit, QPT2 receives H*y, PZ holds the reduced step s.  On `stored`, and on
-// the `reset` of a full store, NNOADD has been counted.
+// exit, QPT2 receives H*y, PZ holds the reduced step s.  A pair with
+// 0 < s'y < `quiet` ends the QP (end_quiet).  On `stored`, and on the
+// `reset` of a full store, NNOADD has been counted.
 HzEvent hz_pair(const HzStore& st, HzCounters& c, int64_t nact, const double* yact, double* qpt1,
-                double* qpt2, const double* pz, int64_t lprint, int64_t& nnoadd, int64_t& monit);
+                double* qpt2, const double* pz, double quiet, int64_t lprint, int64_t& nnoadd,
+                int64_t& monit);
 
 // After a drop (NACT already decreased): identity row and column for the
 // freed position NACT + 1.

@@ -130,6 +130,7 @@ inline constexpr WordCode kDependency[] = {{"NO", 0}, {"OUT", 1}};
 inline constexpr WordCode kInfeasibility[] = {{"NO", 0}, {"FULL", 2}};
 inline constexpr WordCode kHessianStore[] = {{"RES", 0}, {"ROL", 1}};
 inline constexpr WordCode kFirstPhaseLimit[] = {{"DEG", 0}, {"BOU", 1}};
+inline constexpr WordCode kCurvatureTest[] = {{"ABS", 0}, {"OBJ", 1}};
 
 // The meaning of the words that the library stores and offers without
 // reading them itself.
@@ -534,6 +535,13 @@ inline constexpr Keyword kRows[] = {
              "equations in full: BOUNDS adds to the limit of the QP Iteration Parameter one "
              "iteration for each finite bound of the QP's variables, for a first phase that "
              "has to move many bounds; DEGREES keeps the QP Iteration Parameter's limit alone"),
+    list(119, P("QP", "CURV", "TEST"), kCurvatureTest, 1, I(&OPTQPC.IQCURV)).starts(1)
+        .doc("QP Curvature Test",
+             "when a QP's step is too small to go on: a step to the minimum along its "
+             "direction whose curvature s'y is below 1e-10 ends the QP; OBJECTIVE measures "
+             "the 1e-10 in the objective's units, times the largest objective gradient (scaled "
+             "variables; that of the start point where it is larger) when that is below 1, for "
+             "an objective in small units; ABSOLUTE takes 1e-10 as it is"),
 };
 
 }  // namespace rows

@@ -54,6 +54,7 @@ constexpr IntDefault kIntDefaults[] = {
     option(&OPTQPC.MATRIX1),
     option(&OPTQPC.LUSPED),
     option(&OPTQPC.IP1LIM),
+    option(&OPTQPC.IQCURV),
     option(&OPTSCL.ISCFLG),
     option(&OPTSCL.DER),
     option(&OPTCNV.ICONV),

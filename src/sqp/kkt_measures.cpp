@@ -56,13 +56,9 @@ double stationarity(const KktPoint& p, double* glag) {
     if (c > p.m && c <= mnlb) g(ilb(c - p.m)) = 0.0;
     if (c > mnlb && c <= ncon) g(iub(c - mnlb)) = 0.0;
   }
-  const Vec<const double> gobj(p.gobj);
-  double glmax = 0.0, gmax = p.gradient_floor;
-  for (int64_t j = 1; j <= p.n; ++j) {
-    glmax = max_keep_nan(glmax, std::fabs(g(j)));
-    gmax = max_keep_nan(gmax, std::fabs(gobj(j)));
-  }
-  return glmax / gmax;
+  double glmax = 0.0;
+  for (int64_t j = 1; j <= p.n; ++j) glmax = max_keep_nan(glmax, std::fabs(g(j)));
+  return glmax / gradient_scale(p.gradient_floor, p.n, p.gobj);
 }
 
 }  // namespace
@@ -72,6 +68,12 @@ KktMeasures kkt_measures(const KktPoint& p, double* glag) noexcept {
   k.feasibility = feasibility(p);
   if (p.degrees_of_freedom) k.stationarity = stationarity(p, glag);
   return k;
+}
+
+double gradient_scale(double floor, int64_t n, const double* gobj) noexcept {
+  double r = floor;
+  for (int64_t j = 0; j < n; ++j) r = max_keep_nan(r, std::fabs(gobj[j]));
+  return r;
 }
 
 // Near a solution the objective lies above its optimum by about half the

@@ -50,6 +50,11 @@ KktMeasures kkt_measures(const KktPoint& p, double* glag) noexcept;
 // Tolerance.
 double stationarity_tolerance(double accobj) noexcept;
 
+// The objective's scale in the scaled variables: the largest magnitude of
+// the objective gradient `gobj` (N), at least `floor`; not a number when a
+// gradient is not one.  The divisor of the stationarity.
+double gradient_scale(double floor, int64_t n, const double* gobj) noexcept;
+
 // The divisor floor of a solve whose objective gradient at the start has
 // the largest magnitude `start_gradient`: 1 for an objective of gradients
 // of 1 and more, the start's own gradient below that, but never below the

@@ -39,6 +39,7 @@
 #include "qor/step_control.h"
 #include "qor/symbols.h"
 #include "qor/vectors.h"
+#include "qp/objective_scale.h"
 #include "runtime/message.h"
 #include "sqp/advcnv.h"
 #include "sqp/kkt_measures.h"
@@ -272,9 +273,7 @@ void measure_point(const SqpCall& c, const Blocks& b) {
   p.xscale = b.xscale, p.gobj = c.GOBJ, p.alam = c.ALAM;
   p.nactp = QORCTR.NACTP, p.iactp = b.iactp;
   p.degrees_of_freedom = QORFIX.NODOF != 1;
-  Driver& d = driver();
-  if (QORSQW.ITER == 0) d.start_gradient = largest_magnitude(*c.N, c.GOBJ);
-  p.gradient_floor = gradient_floor(d.start_gradient, OPTCNV.ACCOBJ);
+  p.gradient_floor = gradient_floor(driver().start_gradient, OPTCNV.ACCOBJ);
   // GLOLD is free until the gradient of step 12 (the QP step used it for
   // its lower step bounds).
   const KktMeasures k = kkt_measures(p, b.glold);
@@ -358,7 +357,15 @@ bool convergence_decision(const SqpCall& c, Driver& d) {
 Stage start_iteration(const SqpCall& c) {
   Driver& d = driver();
   const Blocks b = blocks(c);
-  if (!qp_step(c, b, d)) {
+  if (QORSQW.ITER == 0) d.start_gradient = largest_magnitude(*c.N, c.GOBJ);
+  // The QP's test of a negligible step in the objective's units (QP
+  // Curvature Test OBJECTIVE), the stationarity's divisor up to 1.
+  const double scale =
+      gradient_scale(gradient_floor(d.start_gradient, OPTCNV.ACCOBJ), *c.N, c.GOBJ);
+  qor::qp::set_objective_scale(OPTQPC.IQCURV == 1 ? std::min(1.0, scale) : 1.0);
+  const bool stepped = qp_step(c, b, d);
+  qor::qp::set_objective_scale(1.0);  // a QP of any other caller keeps 1e-10
+  if (!stepped) {
     end_of_solve(c);
     return Stage::returned;
   }

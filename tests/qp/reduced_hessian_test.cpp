@@ -46,6 +46,9 @@ Lines early_exit() {
           "     potential numerical problems."};
 }
 
+// The s'y below which a pair ends the QP, for an objective of scale 1.
+constexpr double kQuiet = 1e-10;
+
 // A QP of NQP = 7 variables with M = 2 equations and no fixed variables;
 // columns of IDH = NQP - M = 5 rows, so position i lives in row i - 2.
 class ReducedHessian : public qor_test::MessageChannels {
@@ -99,8 +102,8 @@ class ReducedHessian : public qor_test::MessageChannels {
       for (int64_t i = 1; i <= nf; ++i) (*y_out)[i - 1] = now[nact + i - 1] - old[nact + i - 1];
     }
     Reals qpt1 = old, qpt2(kNqp, 0.0);
-    return qor::qp::hz_pair(st_, a_.c, nact, now.data(), qpt1.data(), qpt2.data(), s.data(), 0,
-                            nnoadd_, monit_);
+    return qor::qp::hz_pair(st_, a_.c, nact, now.data(), qpt1.data(), qpt2.data(), s.data(),
+                            kQuiet, 0, nnoadd_, monit_);
   }
 
   // H = G^-1 on the positions NACT+1..NQP: as many exact steps as there are
@@ -120,10 +123,11 @@ class ReducedHessian : public qor_test::MessageChannels {
                            lprint, monit_);
   }
 
-  HzEvent pair(int64_t nact, const Reals& y, const Reals& s, int64_t lprint = 0) {
+  HzEvent pair(int64_t nact, const Reals& y, const Reals& s, int64_t lprint = 0,
+               double quiet = kQuiet) {
     Reals qpt1(kNqp, 0.0), qpt2(kNqp, 0.0);
-    return qor::qp::hz_pair(st_, a_.c, nact, y.data(), qpt1.data(), qpt2.data(), s.data(), lprint,
-                            nnoadd_, monit_);
+    return qor::qp::hz_pair(st_, a_.c, nact, y.data(), qpt1.data(), qpt2.data(), s.data(), quiet,
+                            lprint, nnoadd_, monit_);
   }
 
   // Row of position `pos` in every stored column.
@@ -307,8 +311,8 @@ TEST_F(ReducedHessian, NoRoomForCorrectionsKeepsTheIdentity) {
   y[4] = 2.0;
   s[4] = 1.0;
   qpt1.assign(kNqp, 0.0);
-  EXPECT_EQ(qor::qp::hz_pair(st, none.c, kM + 1, y.data(), qpt1.data(), qpt2.data(), s.data(), 0,
-                             nnoadd_, monit_),
+  EXPECT_EQ(qor::qp::hz_pair(st, none.c, kM + 1, y.data(), qpt1.data(), qpt2.data(), s.data(),
+                             kQuiet, 0, nnoadd_, monit_),
             HzEvent::reset);
   EXPECT_EQ(nnoadd_, 1);
   EXPECT_EQ(none.c.nreset, 0);
@@ -371,7 +375,8 @@ struct PairCase {
   const char* name;
   double d, y, s;
   HzEvent event;
-  bool lines;  // early-exit lines on OUT
+  bool lines;            // early-exit lines on OUT
+  double quiet = kQuiet;  // the s'y below which the QP ends
 };
 
 class ReducedHessianPair : public ReducedHessian,
@@ -385,7 +390,7 @@ TEST_P(ReducedHessianPair, Thresholds) {
   Reals y(kNqp, 9.0), s(kNqp, 0.0);
   y[kNqp - 1] = k.y;
   s[kNqp - 1] = k.s;
-  EXPECT_EQ(pair(nact, y, s), k.event);
+  EXPECT_EQ(pair(nact, y, s, 0, k.quiet), k.event);
   const bool stored = k.event == HzEvent::stored;
   EXPECT_EQ(a_.c.nupd, stored ? 1 : 0);
   EXPECT_EQ(a_.c.npair, stored ? 1 : 0);
@@ -403,6 +408,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"NegativeCurvature", 1.0, 1.0, -1.0, HzEvent::no_pair, false},
                       PairCase{"TinyCurvatureEndsQuietly", 1.0, 1.0, 5e-11, HzEvent::end_quiet,
                                false},
+                      // The same pair of an objective in units 1e-4 times as large.
+                      PairCase{"TinyCurvatureOfASmallObjectiveStored", 1.0, 1.0, 5e-11,
+                               HzEvent::stored, false, 1e-14},
                       PairCase{"OverflowEnds", 1.0, 1e17, 1e-19, HzEvent::end_overflow, true},
                       PairCase{"LargeButFine", 1.0, 1e17, 1e-18, HzEvent::stored, false},
                       PairCase{"IndefiniteResets", -1.0, 1.0, 1.0, HzEvent::reset_counted, false},

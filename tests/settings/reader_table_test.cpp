@@ -231,6 +231,9 @@ const Row kRows[] = {
     {"QP First Phase Limit = Degrees", &OPTQPC.IP1LIM, nullptr, 0, -1, Q::Word},
     {"QP First Phase Limit = Bounds", &OPTQPC.IP1LIM, nullptr, 1, -1, Q::Word},
     {"QP First Phase Limit = X", &OPTQPC.IP1LIM, nullptr, 1, -1, Q::Word},
+    {"QP Curvature Test = Absolute", &OPTQPC.IQCURV, nullptr, 0, -1, Q::Word},
+    {"QP Curvature Test = Objective", &OPTQPC.IQCURV, nullptr, 1, -1, Q::Word},
+    {"QP Curvature Test = X", &OPTQPC.IQCURV, nullptr, 1, -1, Q::Word},
 };
 
 // The line with the qualifier (OPT) before its "=".
@@ -336,9 +339,9 @@ TEST_F(ReaderTable, EveryRowIsReachable) {
   std::set<int> all;
   for (const qor::settings::Keyword& k : qor::settings::keyword_table()) all.insert(k.no);
   EXPECT_EQ(reached, all);
-  EXPECT_EQ(all.size(), 118u);  // entries 1..118; SET lines are no row
+  EXPECT_EQ(all.size(), 119u);  // entries 1..119; SET lines are no row
   EXPECT_EQ(*all.begin(), 1);
-  EXPECT_EQ(*all.rbegin(), 118);
+  EXPECT_EQ(*all.rbegin(), 119);
 }
 
 TEST_F(ReaderTable, SolutionModeSetsThreeWords) {
