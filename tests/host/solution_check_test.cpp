@@ -178,4 +178,26 @@ TEST_F(FalseSuccess, EndsSolvedOnlyAtASolution) {
   }
 }
 
+// A distributed control whose states the bound 0.6 holds where the target
+// passes it: the objective's gradients and curvature are near 1e-3 (the
+// mesh's h^2), so that most steps of its QPs change it by less than 1e-10.
+// Taken in the objective's units (QP Curvature Test OBJECTIVE) the test of
+// a negligible step lets the first QP go on to its minimum, which is the
+// solution; taken as 1e-10 (ABSOLUTE), every QP ended after a few steps and
+// the solve crept towards the optimum until its iteration limit.
+TEST_F(FalseSuccess, QpsOfAnObjectiveInSmallUnitsGoOnToTheirMinimum) {
+  const int64_t k = 24;
+  qor_test::TestProblem capped = qor_test::elliptic_control(k);
+  for (int64_t r = 0; r < k * k; ++r) capped.upper[static_cast<size_t>(r)] = 0.6;
+  const FalseSuccessCase c{"capped states", capped, {}, false};
+  const Ending objective = solve(c, {});
+  const int64_t iterations = QORSQW.ITER;
+  EXPECT_EQ(objective.info, 0);
+  EXPECT_LE(iterations, 2);
+  EXPECT_LE(objective.at.stationarity, 1e-8);
+  const Ending absolute = solve(c, {"QP Curvature Test = Absolute"});
+  EXPECT_EQ(absolute.info, -4) << "the iteration limit";
+  EXPECT_GT(absolute.at.f, objective.at.f);
+}
+
 }  // namespace
