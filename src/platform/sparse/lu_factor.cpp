@@ -674,7 +674,7 @@ void Markowitz::block(int64_t b0, int64_t b1) {
 }  // namespace
 
 void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuFactors& f,
-                   OrderedWork& work) {
+                   OrderedWork& work, KeptOrder* kept) {
   const int64_t n = k.n;
   Vec<const int64_t> erp = k.rowperm(), ecp = k.colperm(), b = k.blocks();
   PivotSeq& seq = f.seq;  // emptied, its room kept
@@ -724,7 +724,11 @@ void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuF
         seq.defrows.push_back(b0);
         seq.defcols.push_back(b0);
       }
-    } else if (b1 - b0 < kOrderedMin || !factor_ordered(m, b0, b1, c, seq, work)) {
+    } else if (b1 - b0 < kOrderedMin
+                   ? !(kept && kept->usable[b0] &&
+                       factor_kept_order(m, b0, b1, kept->row.data() + b0, kept->col.data() + b0,
+                                         c, seq, kept->work))
+                   : !factor_ordered(m, b0, b1, c, seq, work)) {
       if (!mk || mk->order() < b1 - b0)
         mk = std::make_unique<Markowitz>(m, c, std::max(b1 - b0, small_max), seq);
       mk->block(b0, b1);

@@ -145,6 +145,7 @@ struct NormalScratch {
   Arranged arranged;
   NewFactors nf;
   OrderedWork ordered;
+  KeptOrder kept;
 };
 void NormalScratchFree::operator()(NormalScratch* s) const noexcept { delete s; }
 
@@ -176,17 +177,40 @@ void trim_normal_scratch() noexcept {
       bytes_of(s->frame.row, s->frame.col, s->frame.blk, m.rptr, m.rcol, m.rval, m.ztol, m.at,
                m.colat, m.key, s->nf.canon, f.rowperm, f.colperm, f.rfinal, f.cfinal, f.pivpos, f.clabel,
                f.seq.pivots, f.seq.ulab, f.seq.llab, f.seq.uval, f.seq.lval, f.seq.defrows,
-               f.seq.defcols, s->nf.off.ptr, s->nf.off.row, s->nf.off.val) +
+               f.seq.defcols, s->nf.off.ptr, s->nf.off.row, s->nf.off.val, s->kept.row,
+               s->kept.col, s->kept.usable, s->kept.work.d) +
       bytes_of(w.rptr, w.rcol, w.mr, w.node, w.cptr, w.rold, w.order, w.crow, w.wk, w.lbeg,
                w.lpend, w.ut, w.ubeg, w.steprow, w.stepcol, w.defcols, w.cand, w.cval,
                w.uv, w.pivval, w.x, w.li32, w.rows);
   if (held > kScratchKeep) s.reset();
 }
 
+// The kept pivot order of k in the labels of the canonical copy (frame
+// fr): the label of the row and the column at each position, and which
+// blocks had no deficient position.
+void take_kept_order(const CKeepView& k, const Frame& fr, KeptOrder& kept) {
+  const int64_t n = k.n;
+  Vec<const int64_t> rp = k.rowperm(), cp = k.colperm(), b = k.blocks();
+  kept.row.resize(n);
+  kept.col.resize(n);
+  kept.usable.assign(n, 0);
+  for (int64_t s = 1; s <= k.nblocks(); ++s) {
+    bool whole = true;
+    for (int64_t p = b(s); p < b(s + 1); ++p) {
+      whole = whole && rp(p) > 0 && cp(p) > 0;
+      kept.row[p - 1] = fr.row[std::abs(rp(p)) - 1].pos;
+      kept.col[p - 1] = fr.col[std::abs(cp(p)) - 1].pos;
+    }
+    kept.usable[b(s) - 1] = whole;
+  }
+}
+
 // The normal path: each block's rows and columns are taken in increasing
-// order, so the result depends on the analysis and the values only, and a
-// rerun after -3 or -33 repeats it exactly.  False when the triplets do
-// not fit the analysis.
+// order, but for the blocks of the search when KEEP holds the pivot order
+// of the last normal factorisation (kFlagPivotOrder): they try that order
+// first.  So the result depends on KEEP and the values only, and a rerun
+// after -3 or -33 (which keep the order and its mark) repeats it exactly.
+// False when the triplets do not fit the analysis.
 bool factor_anew(const Triplets& t, const CKeepView& k, const Controls& c, NormalScratch& s,
                  Outcome& r) {
   const int64_t n = k.n;
@@ -198,7 +222,9 @@ bool factor_anew(const Triplets& t, const CKeepView& k, const Controls& c, Norma
   Arranged& m = s.arranged;
   if (!arrange_normal(t, nf.kc, fr, c, m, nf.off)) return false;
   LuFactors& lf = nf.lf;
-  factor_normal(m, nf.kc, c, lf, s.ordered);
+  const bool kept = k.pivot_order() && c.drop <= 0;
+  if (kept) take_kept_order(k, fr, s.kept);
+  factor_normal(m, nf.kc, c, lf, s.ordered, kept ? &s.kept : nullptr);
   Vec<int64_t> rp = nf.kc.rowperm(), cp = nf.kc.colperm();
   for (int64_t p = 1; p <= n; ++p) {
     rp(p) = lf.rowperm[p - 1];
@@ -238,7 +264,8 @@ void store_new_factors(const Triplets& t, const KeepView& k, const NewFactors& n
   k.word(kwUnz) = r.unz;
   k.word(kwOnz) = onz;
   k.word(kwFactorEnd) = r.space;
-  k.word(kwFlags) = kFlagAnalysis + kFlagFactors + 4 * r.drops + (held ? kFlagHeld : 0);
+  k.word(kwFlags) =
+      kFlagAnalysis + kFlagFactors + kFlagPivotOrder + 4 * r.drops + (held ? kFlagHeld : 0);
   seal_keep(k);
   if (held) {
     held_register(k, std::move(*held));  // the arrays move with their storage: f still views them
