@@ -81,14 +81,14 @@ bool factor_kept_order(const Arranged& m, int64_t b0, int64_t b1, const int64_t*
     out.pivots.push_back(Pivot{steprow[k], stepcol[k], piv, static_cast<int64_t>(out.ulab.size()),
                                static_cast<int64_t>(out.llab.size())});
     const uint64_t lb = cb & later;
-    for (uint64_t b = lb; b != 0; b &= b - 1) {
+    int64_t nl = 0;
+    for (uint64_t b = lb; b != 0; b &= b - 1, ++nl) {
       const int64_t i = std::countr_zero(b);
       const double l = d[i * kLd + k] / piv;
       lmul[i] = l;
       out.llab.push_back(steprow[i]);
       out.lval.push_back(l);
     }
-    const int64_t nl = std::popcount(lb);
     out.ops += static_cast<double>(nl);
     for (uint64_t b = rowbits[k] & later; b != 0; b &= b - 1) {
       const int64_t j = std::countr_zero(b);

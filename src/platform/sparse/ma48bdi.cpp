@@ -146,6 +146,9 @@ struct NormalScratch {
   NewFactors nf;
   OrderedWork ordered;
   KeptOrder kept;
+  // The pattern hash that IRN(1..2NE) of the arrangement's key (which
+  // arrange_normal compares word for word) was found to have.
+  int64_t key_hash = 0;
 };
 void NormalScratchFree::operator()(NormalScratch* s) const noexcept { delete s; }
 
@@ -164,6 +167,20 @@ NormalScratch& normal_scratch() {
 template <class... V>
 size_t bytes_of(const V&... v) {
   return (... + (v.capacity() * sizeof(typename V::value_type)));
+}
+
+// Whether IRN(1..2NE) has the pattern hash of KEEP: when IRN equals the
+// triplets of the kept arrangement, word for word, the hash found for them
+// answers (comparing costs a third of hashing); else the hash is computed.
+bool pattern_matches(const int64_t* irn, int64_t ne, int64_t hash) {
+  const NormalScratch* s = sparse_state().normal.p.get();
+  if (s) {
+    const Arranged& m = s->arranged;
+    if (m.reusable && m.key.size() >= static_cast<size_t>(1 + 2 * ne) && m.key[0] == ne &&
+        std::equal(irn, irn + 2 * ne, m.key.begin() + 1))
+      return s->key_hash == hash;
+  }
+  return pattern_hash(Vec<const int64_t>(irn), ne) == hash;
 }
 
 // Gives the scratch back when it holds more than kScratchKeep bytes.
@@ -221,6 +238,7 @@ bool factor_anew(const Triplets& t, const CKeepView& k, const Controls& c, Norma
   nf.kc = canonical_copy(k, nf.canon.data(), fr);
   Arranged& m = s.arranged;
   if (!arrange_normal(t, nf.kc, fr, c, m, nf.off)) return false;
+  s.key_hash = k.word(kwPatternHash);  // the caller has checked IRN against it
   LuFactors& lf = nf.lf;
   const bool kept = k.pivot_order() && c.drop <= 0;
   if (kept) take_kept_order(k, fr, s.kept);
@@ -351,7 +369,7 @@ extern "C" QOR_API void MA48BDI(const int64_t* M, const int64_t* N, const int64_
       "MA48BDI",
       [&] {
         if (!adopt_keep(k, ne, la, Vec<const int64_t>(IRN), kFlagAnalysis) ||
-            pattern_hash(Vec<const int64_t>(IRN), ne) != k.word(kwPatternHash)) {
+            !pattern_matches(IRN, ne, k.word(kwPatternHash))) {
           info(1) = kBadKeep;
           return;
         }
