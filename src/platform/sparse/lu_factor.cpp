@@ -694,12 +694,13 @@ void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuF
     if (b(s + 1) - b(s) < kOrderedMin) small_max = std::max(small_max, b(s + 1) - b(s));
   const OrderMemoScope memo;      // the ordered engine's blocks of this factorisation
   std::vector<int64_t>&rfinal = f.rfinal, &cfinal = f.cfinal, &pivpos = f.pivpos;
-  rfinal.assign(n, 0);
-  cfinal.assign(n, 0);
+  // Every label and position is written below: a pivot's or a deficient one's.
+  rfinal.resize(n);
+  cfinal.resize(n);
   pivpos.clear();
-  f.rowperm.assign(n, 0);
-  f.colperm.assign(n, 0);
-  f.clabel.assign(n, 0);
+  f.rowperm.resize(n);
+  f.colperm.resize(n);
+  f.clabel.resize(n);
   f.rank = 0;
   int64_t drops = 0;
   for (int64_t s = 1; s <= k.nblocks(); ++s) {

@@ -149,6 +149,9 @@ struct NormalScratch {
   // The pattern hash that IRN(1..2NE) of the arrangement's key (which
   // arrange_normal compares word for word) was found to have.
   int64_t key_hash = 0;
+  // What `frame` and the canonical permutations were made from: n, then
+  // KEEP's permutations and block starts; and those canonical words.
+  std::vector<int64_t> frame_key, frame_canon;
 };
 void NormalScratchFree::operator()(NormalScratch* s) const noexcept { delete s; }
 
@@ -195,7 +198,7 @@ void trim_normal_scratch() noexcept {
                m.colat, m.key, s->nf.canon, f.rowperm, f.colperm, f.rfinal, f.cfinal, f.pivpos, f.clabel,
                f.seq.pivots, f.seq.ulab, f.seq.llab, f.seq.uval, f.seq.lval, f.seq.defrows,
                f.seq.defcols, s->nf.off.ptr, s->nf.off.row, s->nf.off.val, s->kept.row,
-               s->kept.col, s->kept.usable, s->kept.work.d) +
+               s->kept.col, s->kept.usable, s->kept.work.d, s->frame_key, s->frame_canon) +
       bytes_of(w.rptr, w.rcol, w.mr, w.node, w.cptr, w.rold, w.order, w.crow, w.wk, w.lbeg,
                w.lpend, w.ut, w.ubeg, w.steprow, w.stepcol, w.defcols, w.cand, w.cval,
                w.uv, w.pivval, w.x, w.li32, w.rows);
@@ -204,15 +207,22 @@ void trim_normal_scratch() noexcept {
 
 // The kept pivot order of k in the labels of the canonical copy (frame
 // fr): the label of the row and the column at each position, and which
-// blocks had no deficient position.
+// blocks may take it (the blocks of the search, 2 to kKeptOrderMax rows,
+// that had no deficient position); other blocks' positions are left as
+// they were.
 void take_kept_order(const CKeepView& k, const Frame& fr, KeptOrder& kept) {
   const int64_t n = k.n;
   Vec<const int64_t> rp = k.rowperm(), cp = k.colperm(), b = k.blocks();
   kept.row.resize(n);
   kept.col.resize(n);
-  kept.usable.assign(n, 0);
+  kept.usable.resize(n);
   for (int64_t s = 1; s <= k.nblocks(); ++s) {
-    bool whole = true;
+    const int64_t nb = b(s + 1) - b(s);
+    bool whole = nb >= 2 && nb <= kKeptOrderMax;
+    if (!whole) {
+      kept.usable[b(s) - 1] = 0;
+      continue;
+    }
     for (int64_t p = b(s); p < b(s + 1); ++p) {
       whole = whole && rp(p) > 0 && cp(p) > 0;
       kept.row[p - 1] = fr.row[std::abs(rp(p)) - 1].pos;
@@ -228,14 +238,38 @@ void take_kept_order(const CKeepView& k, const Frame& fr, KeptOrder& kept) {
 // first.  So the result depends on KEEP and the values only, and a rerun
 // after -3 or -33 (which keep the order and its mark) repeats it exactly.
 // False when the triplets do not fit the analysis.
+// The canonical copy of k's analysis in s.nf.canon and its frame in
+// s.frame.  Both depend on KEEP's permutations and block starts alone, so
+// when those are the words the last call had (new values in the kept
+// pivot order) the frame stands and the canonical words are copied back.
+void canonical_analysis(const CKeepView& k, NormalScratch& s) {
+  const int64_t n = k.n;
+  const int64_t words = 2 * n + k.nblocks() + 1;  // permutations and block starts
+  NewFactors& nf = s.nf;
+  // The canonical copy needs the header, the permutations and the block starts.
+  nf.canon.resize(static_cast<size_t>(kHeader + words));
+  const int64_t* const from = k.rowperm().ptr(1);
+  if (static_cast<int64_t>(s.frame_key.size()) == 1 + words && s.frame_key[0] == n &&
+      std::equal(from, from + words, s.frame_key.begin() + 1)) {
+    nf.kc = KeepView{Vec<int64_t>(nf.canon.data()), n};
+    for (int64_t w = 1; w <= kHeader; ++w) nf.kc.word(w) = k.word(w);
+    std::copy(s.frame_canon.begin(), s.frame_canon.end(), nf.canon.begin() + kHeader);
+    return;
+  }
+  s.frame_key.clear();
+  nf.kc = canonical_copy(k, nf.canon.data(), s.frame);
+  s.frame_canon.assign(nf.canon.begin() + kHeader, nf.canon.end());
+  s.frame_key.resize(static_cast<size_t>(1 + words));
+  s.frame_key[0] = n;
+  std::copy(from, from + words, s.frame_key.begin() + 1);
+}
+
 bool factor_anew(const Triplets& t, const CKeepView& k, const Controls& c, NormalScratch& s,
                  Outcome& r) {
   const int64_t n = k.n;
   NewFactors& nf = s.nf;
-  // The canonical copy needs the header, the permutations and the block starts.
-  nf.canon.resize(static_cast<size_t>(kHeader + 2 * n + k.nblocks() + 1));
-  Frame& fr = s.frame;
-  nf.kc = canonical_copy(k, nf.canon.data(), fr);
+  canonical_analysis(k, s);
+  const Frame& fr = s.frame;
   Arranged& m = s.arranged;
   if (!arrange_normal(t, nf.kc, fr, c, m, nf.off)) return false;
   s.key_hash = k.word(kwPatternHash);  // the caller has checked IRN against it
@@ -272,8 +306,15 @@ void store_new_factors(const Triplets& t, const KeepView& k, const NewFactors& n
                       : factor_view(n, t.ne, r.lnz, r.unz, onz, irn, a);
   store_factors(nf.lf, f);
   store_off_blocks(nf.off, nf.lf, f);
+  // KEEP passed its check on entry: when no word changes (new values in
+  // the kept pivot order), its checksum stands and the seal is skipped.
+  const int64_t flags = kFlagAnalysis + kFlagFactors + kFlagPivotOrder + 4 * r.drops +
+                        (held ? kFlagHeld : 0) + kFlagChecked;
+  bool same = k.word(kwFlags) == flags && k.word(kwNRank) == r.rank && k.word(kwLnz) == r.lnz &&
+              k.word(kwUnz) == r.unz && k.word(kwOnz) == onz && k.word(kwFactorEnd) == r.space;
   Vec<int64_t> krp = k.rowperm(), kcp = k.colperm(), rp = nf.kc.rowperm(), cp = nf.kc.colperm();
   for (int64_t p = 1; p <= n; ++p) {
+    same = same && krp(p) == rp(p) && kcp(p) == cp(p);
     krp(p) = rp(p);
     kcp(p) = cp(p);
   }
@@ -282,9 +323,8 @@ void store_new_factors(const Triplets& t, const KeepView& k, const NewFactors& n
   k.word(kwUnz) = r.unz;
   k.word(kwOnz) = onz;
   k.word(kwFactorEnd) = r.space;
-  k.word(kwFlags) =
-      kFlagAnalysis + kFlagFactors + kFlagPivotOrder + 4 * r.drops + (held ? kFlagHeld : 0);
-  seal_keep(k);
+  k.word(kwFlags) = flags;
+  if (!same) seal_keep(k);
   if (held) {
     held_register(k, std::move(*held));  // the arrays move with their storage: f still views them
   } else {
