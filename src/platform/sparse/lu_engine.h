@@ -115,9 +115,11 @@ bool arrange(const Triplets& t, const Frame& fr, const Controls& c, Arranged& ou
 // gathering the entries above the blocks: when `out` and `gather` were
 // made by the last call for the same triplet pattern (IRN(1..2NE), word
 // for word) and the same positions and blocks, only the values are put in
-// their places again, which gives the same arrangement.  False as arrange.
+// their places again, which gives the same arrangement.  same_triplets: the
+// caller has just found IRN(1..2NE) equal to the key's, so only the rest of
+// the key is compared.  False as arrange.
 bool arrange_normal(const Triplets& t, const CKeepView& kc, const Frame& fr, const Controls& c,
-                    Arranged& out, OffEntries& gather);
+                    Arranged& out, OffEntries& gather, bool same_triplets = false);
 
 // One pivot of the normal factorisation, in labels (entry positions of
 // KEEP on entry), with its first entries in the U and L records.

@@ -125,14 +125,15 @@ bool arrange(const Triplets& t, const Frame& fr, const Controls& c, Arranged& ou
 }
 
 bool arrange_normal(const Triplets& t, const CKeepView& kc, const Frame& fr, const Controls& c,
-                    Arranged& out, OffEntries& gather) {
+                    Arranged& out, OffEntries& gather, bool same_triplets) {
   const int64_t n = t.n, ne = t.ne;
   // The key: NE, the triplets' pattern, the positions and block starts.
   const int64_t pwords = 2 * n + kc.nblocks() + 1;
   const int64_t* const tri = t.row.ptr(1);  // rows then columns, IRN(1..2NE)
   const int64_t* const pos = kc.rowperm().ptr(1);
   const bool same = out.reusable && static_cast<int64_t>(out.key.size()) == 1 + 2 * ne + pwords &&
-                    out.key[0] == ne && std::equal(tri, tri + 2 * ne, out.key.begin() + 1) &&
+                    out.key[0] == ne &&
+                    (same_triplets || std::equal(tri, tri + 2 * ne, out.key.begin() + 1)) &&
                     std::equal(pos, pos + pwords, out.key.begin() + 1 + 2 * ne);
   if (!same) {
     out.reusable = false;

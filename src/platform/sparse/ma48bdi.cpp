@@ -173,15 +173,19 @@ size_t bytes_of(const V&... v) {
 }
 
 // Whether IRN(1..2NE) has the pattern hash of KEEP: when IRN equals the
-// triplets of the kept arrangement, word for word, the hash found for them
-// answers (comparing costs a third of hashing); else the hash is computed.
-bool pattern_matches(const int64_t* irn, int64_t ne, int64_t hash) {
+// triplets of the kept arrangement, word for word (is_key then true), the
+// hash found for them answers (comparing costs a third of hashing); else
+// the hash is computed.
+bool pattern_matches(const int64_t* irn, int64_t ne, int64_t hash, bool& is_key) {
+  is_key = false;
   const NormalScratch* s = sparse_state().normal.p.get();
   if (s) {
     const Arranged& m = s->arranged;
     if (m.reusable && m.key.size() >= static_cast<size_t>(1 + 2 * ne) && m.key[0] == ne &&
-        std::equal(irn, irn + 2 * ne, m.key.begin() + 1))
+        std::equal(irn, irn + 2 * ne, m.key.begin() + 1)) {
+      is_key = true;
       return s->key_hash == hash;
+    }
   }
   return pattern_hash(Vec<const int64_t>(irn), ne) == hash;
 }
@@ -264,14 +268,14 @@ void canonical_analysis(const CKeepView& k, NormalScratch& s) {
   std::copy(from, from + words, s.frame_key.begin() + 1);
 }
 
-bool factor_anew(const Triplets& t, const CKeepView& k, const Controls& c, NormalScratch& s,
-                 Outcome& r) {
+bool factor_anew(const Triplets& t, const CKeepView& k, const Controls& c, bool irn_is_key,
+                 NormalScratch& s, Outcome& r) {
   const int64_t n = k.n;
   NewFactors& nf = s.nf;
   canonical_analysis(k, s);
   const Frame& fr = s.frame;
   Arranged& m = s.arranged;
-  if (!arrange_normal(t, nf.kc, fr, c, m, nf.off)) return false;
+  if (!arrange_normal(t, nf.kc, fr, c, m, nf.off, irn_is_key)) return false;
   s.key_hash = k.word(kwPatternHash);  // the caller has checked IRN against it
   LuFactors& lf = nf.lf;
   const bool kept = k.pivot_order() && c.drop <= 0;
@@ -334,9 +338,11 @@ void store_new_factors(const Triplets& t, const KeepView& k, const NewFactors& n
 }
 
 // The factorisation once KEEP and IRN are known to hold a valid analysis.
-void factorise(const KeepView& k, int64_t ne, int64_t la, int64_t* JOB, Vec<int64_t> irn,
-               Vec<double> a, const double* CNTL, const int64_t* ICNTL, Vec<int64_t> info,
-               double* RINFO) {
+// irn_is_key: IRN(1..2NE) was found equal to the triplets of the kept
+// arrangement (pattern_matches).
+void factorise(const KeepView& k, int64_t ne, int64_t la, bool irn_is_key, int64_t* JOB,
+               Vec<int64_t> irn, Vec<double> a, const double* CNTL, const int64_t* ICNTL,
+               Vec<int64_t> info, double* RINFO) {
   const int64_t n = k.n;
   const Controls c = read_controls(Vec<const double>(CNTL), Vec<const int64_t>(ICNTL));
   const Triplets t{n, ne, Vec<const int64_t>(irn), Vec<const int64_t>(irn.ptr(ne + 1)),
@@ -358,7 +364,7 @@ void factorise(const KeepView& k, int64_t ne, int64_t la, int64_t* JOB, Vec<int6
       ~Trim() { trim_normal_scratch(); }
     } trim;
     NewFactors& nf = scratch.nf;
-    if (!factor_anew(t, k, c, scratch, r)) {
+    if (!factor_anew(t, k, c, irn_is_key, scratch, r)) {
       info(1) = kBadKeep;
       return;
     }
@@ -405,17 +411,19 @@ extern "C" QOR_API void MA48BDI(const int64_t* M, const int64_t* N, const int64_
   info(3) = 2 * ne;
   const KeepView k{Vec<int64_t>(KEEP), n};
   bool analysed = false;  // KEEP holds a valid analysis: a failure drops its factors
+  bool irn_is_key = false;
   qor::guard(
       "MA48BDI",
       [&] {
         if (!adopt_keep(k, ne, la, Vec<const int64_t>(IRN), kFlagAnalysis) ||
-            !pattern_matches(IRN, ne, k.word(kwPatternHash))) {
+            !pattern_matches(IRN, ne, k.word(kwPatternHash), irn_is_key)) {
           info(1) = kBadKeep;
           return;
         }
         analysed = true;
         keep_memo_reserve(n);  // the solves that follow check KEEP without allocating
-        factorise(k, ne, la, JOB, Vec<int64_t>(IRN), Vec<double>(A), CNTL, ICNTL, info, RINFO);
+        factorise(k, ne, la, irn_is_key, JOB, Vec<int64_t>(IRN), Vec<double>(A), CNTL, ICNTL,
+                  info, RINFO);
       },
       [&] {
         info(1) = kOutOfMemory;
