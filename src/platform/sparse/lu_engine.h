@@ -121,6 +121,13 @@ bool arrange(const Triplets& t, const Frame& fr, const Controls& c, Arranged& ou
 bool arrange_normal(const Triplets& t, const CKeepView& kc, const Frame& fr, const Controls& c,
                     Arranged& out, OffEntries& gather, bool same_triplets = false);
 
+// The pattern hash of IRN(1..2NE) (pattern_hash) when IRN equals, word for
+// word, the triplets the normal factorisation's kept work arrays were last
+// arranged for: the hash they were found to have then (comparing costs a
+// third of hashing).  False, hash untouched, when they differ or there are
+// none.
+bool kept_pattern_hash(const int64_t* irn, int64_t ne, int64_t& hash) noexcept;
+
 // One pivot of the normal factorisation, in labels (entry positions of
 // KEEP on entry), with its first entries in the U and L records.
 struct Pivot {

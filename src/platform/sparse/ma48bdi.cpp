@@ -155,6 +155,17 @@ struct NormalScratch {
 };
 void NormalScratchFree::operator()(NormalScratch* s) const noexcept { delete s; }
 
+bool kept_pattern_hash(const int64_t* irn, int64_t ne, int64_t& hash) noexcept {
+  const NormalScratch* s = sparse_state().normal.p.get();
+  if (!s) return false;
+  const Arranged& m = s->arranged;
+  if (!m.reusable || m.key.size() < static_cast<size_t>(1 + 2 * ne) || m.key[0] != ne ||
+      !std::equal(irn, irn + 2 * ne, m.key.begin() + 1))
+    return false;
+  hash = s->key_hash;
+  return true;
+}
+
 }  // namespace qor::sparse
 
 namespace {
@@ -172,22 +183,12 @@ size_t bytes_of(const V&... v) {
   return (... + (v.capacity() * sizeof(typename V::value_type)));
 }
 
-// Whether IRN(1..2NE) has the pattern hash of KEEP: when IRN equals the
-// triplets of the kept arrangement, word for word (is_key then true), the
-// hash found for them answers (comparing costs a third of hashing); else
-// the hash is computed.
+// Whether IRN(1..2NE) has the pattern hash of KEEP (is_key: IRN equals
+// the triplets of the kept arrangement, whose hash answers).
 bool pattern_matches(const int64_t* irn, int64_t ne, int64_t hash, bool& is_key) {
-  is_key = false;
-  const NormalScratch* s = sparse_state().normal.p.get();
-  if (s) {
-    const Arranged& m = s->arranged;
-    if (m.reusable && m.key.size() >= static_cast<size_t>(1 + 2 * ne) && m.key[0] == ne &&
-        std::equal(irn, irn + 2 * ne, m.key.begin() + 1)) {
-      is_key = true;
-      return s->key_hash == hash;
-    }
-  }
-  return pattern_hash(Vec<const int64_t>(irn), ne) == hash;
+  int64_t known = 0;
+  is_key = kept_pattern_hash(irn, ne, known);
+  return (is_key ? known : pattern_hash(Vec<const int64_t>(irn), ne)) == hash;
 }
 
 // Gives the scratch back when it holds more than kScratchKeep bytes.
