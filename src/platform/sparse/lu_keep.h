@@ -163,6 +163,10 @@ FactorPattern factor_pattern(int64_t n, int64_t ne, int64_t lnz, int64_t unz, in
 
 // Hash of the words v(from..to) in four lanes (by position mod 4), joined.
 uint64_t lanes_hash(Vec<const int64_t> v, int64_t from, int64_t to, uint64_t seed);
+// The same in sixteen lanes, several times as fast on long runs, for hashes
+// that live in the layer's memory only (never in KEEP, whose words are
+// saved with their hashes).
+uint64_t wide_hash(Vec<const int64_t> v, int64_t from, int64_t to, uint64_t seed);
 // Checksum of KEEP (all words but the checksum itself) and hash of the
 // triplet pattern IRN(1..2*NE).
 uint64_t keep_checksum(const CKeepView& k);

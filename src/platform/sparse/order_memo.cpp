@@ -10,8 +10,8 @@
 namespace qor::sparse {
 
 uint64_t BlockPattern::hash() const {
-  const uint64_t h = lanes_hash(Vec<const int64_t>(rptr), 1, nb + 1, 0x0B10C0DEULL);
-  return lanes_hash(Vec<const int64_t>(rcol), 1, rptr[nb], h);
+  const uint64_t h = wide_hash(Vec<const int64_t>(rptr), 1, nb + 1, 0x0B10C0DEULL);
+  return wide_hash(Vec<const int64_t>(rcol), 1, rptr[nb], h);
 }
 
 namespace {
