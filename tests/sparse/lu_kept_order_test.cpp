@@ -5,6 +5,7 @@
 // fails, where the block was deficient, or where entries are dropped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -130,10 +131,15 @@ TEST(SparseLuKeptOrder, NewValuesKeepThePivotOrder) {
     EXPECT_EQ(lu.info[14], 0) << s.name << ": no dense tail, so no search";
     EXPECT_LE(lu.info[15], entries) << s.name;
     expect_solves(lu, m2, s.name);
-    // The fast path replays these factors.
+    // The fast path replays these factors on the same values bit for bit.
+    const Words kept = words_of(lu);
     ASSERT_EQ(lu.factor(2), 0) << s.name;
     EXPECT_EQ(lu.job, 2) << s.name;
-    expect_solves(lu, m2, std::string(s.name) + ", fast");
+    Words fast = words_of(lu);
+    // KEEP but for the entry slots the replay records after the block starts.
+    const size_t used = sp::kHeader + 2 * m.n + lu.keep[sp::kwNBlocks - 1] + 1;
+    std::copy(kept.keep.begin() + used, kept.keep.end(), fast.keep.begin() + used);
+    expect_same(fast, kept, std::string(s.name) + ", fast");
   }
 }
 
