@@ -237,12 +237,6 @@ void take_kept_order(const CKeepView& k, const Frame& fr, KeptOrder& kept) {
   }
 }
 
-// The normal path: each block's rows and columns are taken in increasing
-// order, but for the blocks of the search when KEEP holds the pivot order
-// of the last normal factorisation (kFlagPivotOrder): they try that order
-// first.  So the result depends on KEEP and the values only, and a rerun
-// after -3 or -33 (which keep the order and its mark) repeats it exactly.
-// False when the triplets do not fit the analysis.
 // The canonical copy of k's analysis in s.nf.canon and its frame in
 // s.frame.  Both depend on KEEP's permutations and block starts alone, so
 // when those are the words the last call had (new values in the kept
@@ -269,6 +263,13 @@ void canonical_analysis(const CKeepView& k, NormalScratch& s) {
   std::copy(from, from + words, s.frame_key.begin() + 1);
 }
 
+// The normal path: each block's rows and columns are taken in increasing
+// order, but for the blocks of the search when KEEP holds the pivot order
+// of the last normal factorisation (kFlagPivotOrder): they try that order
+// first.  So the result depends on KEEP and the values only, and a rerun
+// after -3 or -33 (which keep the order and its mark) repeats it exactly.
+// irn_is_key as for factorise.  False when the triplets do not fit the
+// analysis.
 bool factor_anew(const Triplets& t, const CKeepView& k, const Controls& c, bool irn_is_key,
                  NormalScratch& s, Outcome& r) {
   const int64_t n = k.n;
