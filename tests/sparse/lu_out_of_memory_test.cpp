@@ -8,9 +8,11 @@
 // then gives the same factors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "platform/sparse/lu_keep.h"
 #include "platform/sparse/sparse_state.h"
 #include "sparse_fixture.h"
 #include "support/alloc_fail.h"
@@ -35,15 +37,7 @@ Matrix one_large_block() {
 
 // Too many entries for the entry slots in KEEP, so the fast path arranges
 // the triplets by rows; the dense switch takes it from the start.
-Matrix dense_block() {
-  std::mt19937_64 g(13);
-  std::uniform_real_distribution<double> v(-1.0, 1.0);
-  Matrix m;
-  m.n = 20;
-  for (int64_t i = 1; i <= m.n; ++i)
-    for (int64_t j = 1; j <= m.n; ++j) m.add(i, j, i == j ? 60.0 : v(g));
-  return m;
-}
+Matrix dense_block() { return dense_matrix(13, 20, 60.0); }
 
 struct Shape {
   const char* name;
@@ -67,7 +61,9 @@ using qor::test::Armed;
 using qor::test::run_armed;
 
 // What a factorisation leaves: KEEP, the factor section of IRN and A, and
-// the solutions of a plain and a transposed system.
+// the solutions of a plain and a transposed system.  A is taken up to its
+// last factor value: the words after it, which only IRN uses, hold what
+// earlier and larger factors left there.
 struct Outcome {
   int64_t status = 0;
   std::vector<int64_t> keep, irn;
@@ -75,12 +71,15 @@ struct Outcome {
 };
 
 Outcome outcome(Lu& lu, int64_t status, const std::vector<double>& b) {
+  namespace sp = qor::sparse;
   Outcome o;
   o.status = status;
   o.keep = lu.keep;
   const int64_t used = lu.info[3];
   o.irn.assign(lu.irn.begin(), lu.irn.begin() + used);
-  o.a.assign(lu.a.begin(), lu.a.begin() + used);
+  const int64_t values = lu.ne + lu.n + lu.keep[sp::kwLnz - 1] + lu.keep[sp::kwUnz - 1] +
+                         lu.keep[sp::kwOnz - 1];
+  o.a.assign(lu.a.begin(), lu.a.begin() + std::min(used, values));
   o.x = lu.solve(b, false);
   o.xt = lu.solve(b, true);
   return o;
@@ -202,9 +201,13 @@ TEST(SparseLuOutOfMemory, NormalFactorisationFailsCleanly) {
     const Outcome want = outcome(ref, ref.factor(1), b);
     ASSERT_EQ(want.status, 0) << s.name;
     // From the analysis alone, and over earlier factors (which the failure
-    // must not leave behind as valid).
+    // must not leave behind as valid).  Over earlier factors the search
+    // tries their pivot order first, which the failure leaves in KEEP.
     fail_each_allocation(analysed_lu, 1, b, want, s.name);
-    fail_each_allocation(ref, 1, b, want, std::string(s.name) + ", refactorised");
+    Lu again = ref;
+    const Outcome want_again = outcome(again, again.factor(1), b);
+    ASSERT_EQ(want_again.status, 0) << s.name;
+    fail_each_allocation(ref, 1, b, want_again, std::string(s.name) + ", refactorised");
   }
 }
 

@@ -55,12 +55,22 @@ Factors factors_of(Lu& lu) {
   return Factors{lu.keep, std::vector<int64_t>(lu.irn.begin(), lu.irn.begin() + lu.info[3]),
                  std::vector<double>(lu.a.begin(), lu.a.begin() + lu.info[3])};
 }
-Factors fresh(const Matrix& m) {
+// From empty work arrays: the factors after the analysis, and those of a
+// second normal factorisation on the kept analysis (which tries the first
+// one's pivot order).
+struct FreshFactors {
+  Factors first, again;
+};
+FreshFactors fresh(const Matrix& m) {
   qor::sparse::sparse_state().normal.p.reset();
   Lu lu(m, 60 * m.ne());
   EXPECT_EQ(lu.analyse(), 0);
   EXPECT_EQ(lu.factor(1), 0);
-  return factors_of(lu);
+  FreshFactors f{factors_of(lu), {}};
+  qor::sparse::sparse_state().normal.p.reset();
+  EXPECT_EQ(lu.factor(1), 0);
+  f.again = factors_of(lu);
+  return f;
 }
 bool same(const Factors& x, const Factors& y) {
   return x.keep == y.keep && x.irn == y.irn && x.a.size() == y.a.size() &&
@@ -87,7 +97,7 @@ TEST(SparseLuScratch, KeptWorkArraysGiveTheFactorsOfEmptyOnes) {
       {"a smaller matrix", small},
       {"the first again", big},
   };
-  std::vector<Factors> want;
+  std::vector<FreshFactors> want;
   for (const Step& s : steps) want.push_back(fresh(s.m));
   // Now each step finds the work arrays the step before it left.
   for (size_t i = 0; i < std::size(steps); ++i) {
@@ -96,8 +106,8 @@ TEST(SparseLuScratch, KeptWorkArraysGiveTheFactorsOfEmptyOnes) {
     Lu lu(m, 60 * m.ne());
     ASSERT_EQ(lu.analyse(), 0);
     ASSERT_EQ(lu.factor(1), 0);
-    EXPECT_TRUE(same(factors_of(lu), want[i])) << "analysed afresh";
+    EXPECT_TRUE(same(factors_of(lu), want[i].first)) << "analysed afresh";
     ASSERT_EQ(lu.factor(1), 0);
-    EXPECT_TRUE(same(factors_of(lu), want[i])) << "on the kept analysis";
+    EXPECT_TRUE(same(factors_of(lu), want[i].again)) << "on the kept analysis";
   }
 }

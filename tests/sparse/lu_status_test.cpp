@@ -121,9 +121,12 @@ TEST(SparseLuStatus, ShortWorkSpaceReportsTheExactNeed) {
 TEST(SparseLuStatus, WorkSpaceThreshold) {
   SavedQorprt keep_block;
   Matrix m = sample(5, 50);
+  // The space of the factors on the kept analysis, which the cases below
+  // replay (JOB 2) or compute again in the pivot order they keep (JOB 1).
   Lu probe(m, 50000);
   ASSERT_EQ(probe.analyse(), 0);
   QORPRT.LUWUSE = 0;
+  ASSERT_EQ(probe.factor(1), 0);
   ASSERT_EQ(probe.factor(1), 0);
   const int64_t need = probe.info[3];
   struct Case { int64_t luwuse; double luathr; int64_t job; int64_t want; } cases[] = {
@@ -144,6 +147,7 @@ TEST(SparseLuStatus, WorkSpaceThreshold) {
     Lu lu(m, 50000);
     ASSERT_EQ(lu.analyse(), 0);
     QORPRT.LUWUSE = 0;
+    ASSERT_EQ(lu.factor(1), 0);
     ASSERT_EQ(lu.factor(1), 0);
     QORPRT.LUWUSE = c.luwuse;
     QORPRT.LUATHR = c.luathr;

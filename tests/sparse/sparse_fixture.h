@@ -190,6 +190,18 @@ inline Matrix random_matrix(std::mt19937_64& g, int64_t n, double per_row, doubl
   return m;
 }
 
+// Dense matrix of order n: `diag` on the diagonal, uniform in (-1, 1)
+// elsewhere.
+inline Matrix dense_matrix(uint64_t seed, int64_t n, double diag) {
+  std::mt19937_64 g(seed);
+  std::uniform_real_distribution<double> v(-1.0, 1.0);
+  Matrix m;
+  m.n = n;
+  for (int64_t i = 1; i <= n; ++i)
+    for (int64_t j = 1; j <= n; ++j) m.add(i, j, i == j ? diag : v(g));
+  return m;
+}
+
 // Random row and column permutation of m.
 inline Matrix permuted(std::mt19937_64& g, const Matrix& m) {
   std::vector<int64_t> p(m.n), q(m.n);

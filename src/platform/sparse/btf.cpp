@@ -3,6 +3,7 @@
 #include "platform/sparse/btf.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace qor::sparse {
 
@@ -89,46 +90,49 @@ int64_t max_transversal(int64_t n, Vec<const int64_t> icn, int64_t licn, Vec<con
   return matched;
 }
 
-void block_triangular(int64_t n, const std::vector<int64_t>& ptr, const int64_t* col,
-                      const int64_t* colrow, std::vector<int64_t>& row_order,
-                      std::vector<int64_t>& col_order, std::vector<int64_t>& blocks) {
+namespace {
+
+// Tarjan's strongly connected components of the graph of block_triangular,
+// with indices of type I (32 bits when they fit, so that a node's record
+// and an edge take half the memory the search walks at random).  Rows in
+// order of completed components, with the start of each component.
+template <class I>
+void components(int64_t n, const std::vector<int64_t>& ptr, const int64_t* col,
+                const int64_t* colrow, std::vector<int64_t>& comp_rows,
+                std::vector<int64_t>& comp_start) {
   // Node i is row i; an entry (i, j) with column j matched to row r gives the
-  // edge i -> r, listed in `to`; rowcol inverts the matching.
-  std::vector<int64_t> to(ptr[n]), rowcol(n);
-  for (int64_t j = 0; j < n; ++j) rowcol[colrow[j] - 1] = j;
-  for (int64_t p = 0; p < ptr[n]; ++p) to[p] = colrow[col[p] - 1] - 1;
+  // edge i -> r, listed in `to`.
+  std::vector<I> to(ptr[n]);
+  for (int64_t p = 0; p < ptr[n]; ++p) to[p] = static_cast<I>(colrow[col[p] - 1] - 1);
   // What the search keeps of a node, together: its index (-1 before the
   // visit, kDone once its component is complete, so that it no longer
   // lowers anyone's link), its low link and its next and last edges.
-  constexpr int64_t kDone = INT64_MAX;
+  constexpr I kDone = std::numeric_limits<I>::max();
   struct Node {
-    int64_t index = -1, low = 0, edge = 0, end = 0;
+    I index = -1, low = 0, edge = 0, end = 0;
   };
   std::vector<Node> node(n);
-  std::vector<int64_t> tstack, cstack;
-  std::vector<int64_t> comp_rows;  // rows in order of completed components
-  std::vector<int64_t> comp_start;
-  comp_rows.reserve(n);
+  std::vector<I> tstack, cstack;
   tstack.reserve(n);
   cstack.reserve(n);
-  int64_t counter = 0;
-  auto visit = [&](int64_t v) {
-    node[v] = Node{counter, counter, ptr[v], ptr[v + 1]};
+  I counter = 0;
+  auto visit = [&](I v) {
+    node[v] = Node{counter, counter, static_cast<I>(ptr[v]), static_cast<I>(ptr[v + 1])};
     ++counter;
     tstack.push_back(v);
     cstack.push_back(v);
   };
   for (int64_t s = 0; s < n; ++s) {
     if (node[s].index >= 0) continue;
-    visit(s);
+    visit(static_cast<I>(s));
     while (!cstack.empty()) {
-      const int64_t v = cstack.back();
+      const I v = cstack.back();
       Node& nv = node[v];
       bool descended = false;
       while (nv.edge < nv.end) {
-        const int64_t w = to[nv.edge++];
+        const I w = to[nv.edge++];
         if (w == v) continue;
-        const int64_t iw = node[w].index;
+        const I iw = node[w].index;
         if (iw < 0) {
           visit(w);
           descended = true;
@@ -144,7 +148,7 @@ void block_triangular(int64_t n, const std::vector<int64_t>& ptr, const int64_t*
       }
       if (nv.low == nv.index) {
         comp_start.push_back(static_cast<int64_t>(comp_rows.size()));
-        int64_t w;
+        I w;
         do {
           w = tstack.back();
           tstack.pop_back();
@@ -154,6 +158,22 @@ void block_triangular(int64_t n, const std::vector<int64_t>& ptr, const int64_t*
       }
     }
   }
+}
+
+}  // namespace
+
+void block_triangular(int64_t n, const std::vector<int64_t>& ptr, const int64_t* col,
+                      const int64_t* colrow, std::vector<int64_t>& row_order,
+                      std::vector<int64_t>& col_order, std::vector<int64_t>& blocks) {
+  std::vector<int64_t> rowcol(n);  // inverts the matching
+  for (int64_t j = 0; j < n; ++j) rowcol[colrow[j] - 1] = j;
+  std::vector<int64_t> comp_rows;  // rows in order of completed components
+  std::vector<int64_t> comp_start;
+  comp_rows.reserve(n);
+  if (n < INT32_MAX && ptr[n] < INT32_MAX)
+    components<int32_t>(n, ptr, col, colrow, comp_rows, comp_start);
+  else
+    components<int64_t>(n, ptr, col, colrow, comp_rows, comp_start);
   // Components complete sinks first; the sinks go last in upper block
   // triangular order.
   int64_t nc = static_cast<int64_t>(comp_start.size());

@@ -89,7 +89,10 @@ Analysis analyse(int64_t n, int64_t ne, Vec<const double> a, Vec<int64_t> irn,
   k.word(kwNBlocks) = r.nblocks;
   k.word(kwFactorEnd) = 0;
   k.word(kwLnz) = k.word(kwUnz) = k.word(kwOnz) = 0;
-  k.word(kwPatternHash) = pattern_hash(Vec<const int64_t>(irn.data()), ne);
+  int64_t hash = 0;  // the kept arrangement's when the triplets are its own
+  if (!kept_pattern_hash(irn.data(), ne, hash))
+    hash = pattern_hash(Vec<const int64_t>(irn.data()), ne);
+  k.word(kwPatternHash) = hash;
   Vec<int64_t> rp = k.rowperm(), cp = k.colperm(), bs = k.blocks();
   for (int64_t p = 0; p < n; ++p) {
     rp(p + 1) = rows[p] + 1;

@@ -115,9 +115,18 @@ bool arrange(const Triplets& t, const Frame& fr, const Controls& c, Arranged& ou
 // gathering the entries above the blocks: when `out` and `gather` were
 // made by the last call for the same triplet pattern (IRN(1..2NE), word
 // for word) and the same positions and blocks, only the values are put in
-// their places again, which gives the same arrangement.  False as arrange.
+// their places again, which gives the same arrangement.  same_triplets: the
+// caller has just found IRN(1..2NE) equal to the key's, so only the rest of
+// the key is compared.  False as arrange.
 bool arrange_normal(const Triplets& t, const CKeepView& kc, const Frame& fr, const Controls& c,
-                    Arranged& out, OffEntries& gather);
+                    Arranged& out, OffEntries& gather, bool same_triplets = false);
+
+// The pattern hash of IRN(1..2NE) (pattern_hash) when IRN equals, word for
+// word, the triplets the normal factorisation's kept work arrays were last
+// arranged for: the hash they were found to have then (comparing costs a
+// third of hashing).  False, hash untouched, when they differ or there are
+// none.
+bool kept_pattern_hash(const int64_t* irn, int64_t ne, int64_t& hash) noexcept;
 
 // One pivot of the normal factorisation, in labels (entry positions of
 // KEEP on entry), with its first entries in the U and L records.
@@ -180,6 +189,36 @@ struct OrderedWork {
 bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c, PivotSeq& out,
                     OrderedWork& work);
 
+// The kept pivot order (kFlagPivotOrder) is tried in the blocks of the
+// Markowitz search up to this order, where a row's or a column's pattern
+// is one word of bits.
+inline constexpr int64_t kKeptOrderMax = kOrderedMin - 1;
+static_assert(kKeptOrderMax < 64);
+struct KeptOrderWork {
+  std::vector<double> d;                 // the block in step order
+  uint64_t rowbits[kKeptOrderMax], colbits[kKeptOrderMax];  // patterns by step
+  int64_t cstep[kKeptOrderMax];          // the step of each column of the block
+  double lmul[kKeptOrderMax];            // the multipliers of the current pivot
+};
+// The block of labels [b0, b1) (order 2..kKeptOrderMax) factorised in the
+// kept order: step t pivots on row label steprow[t] and column label
+// stepcol[t].  Every pivot must lie in the pattern, pass the threshold test
+// |a| >= u*max|active column| and lie above its column's zero tolerance.
+// False, with nothing appended, when one does not, when entries are dropped
+// (CNTL(3) > 0) or when the order does not name each row and column of the
+// block once.
+bool factor_kept_order(const Arranged& m, int64_t b0, int64_t b1, const int64_t* steprow,
+                       const int64_t* stepcol, const Controls& c, PivotSeq& out,
+                       KeptOrderWork& w);
+// The kept pivot order of a whole KEEP for factor_normal: row and column
+// labels by position, and per block (by its first position) whether the
+// order may be tried (the block had no deficient position).
+struct KeptOrder {
+  std::vector<int64_t> row, col;
+  std::vector<char> usable;
+  KeptOrderWork work;
+};
+
 // The factors as the normal factorisation computes them: the final
 // permutations and the sizes of L and U, with the pivot sequence they are
 // stored from (store_factors), once the space is known to suffice.
@@ -196,9 +235,10 @@ struct LuFactors {
 };
 
 // Normal factorisation: Markowitz pivoting with threshold u inside each
-// block of KEEP, the dense switch, and the rank-revealing completion.
+// block of KEEP, the dense switch, and the rank-revealing completion.  With
+// `kept`, the blocks of the search try the kept pivot order first.
 void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuFactors& f,
-                   OrderedWork& work);
+                   OrderedWork& work, KeptOrder* kept = nullptr);
 // Writes the diagonal, L and U of f (f.lnz and f.unz entries) by rows in
 // position order into the factor section v.
 void store_factors(const LuFactors& f, const FactorView& v);

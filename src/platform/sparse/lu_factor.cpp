@@ -125,14 +125,15 @@ bool arrange(const Triplets& t, const Frame& fr, const Controls& c, Arranged& ou
 }
 
 bool arrange_normal(const Triplets& t, const CKeepView& kc, const Frame& fr, const Controls& c,
-                    Arranged& out, OffEntries& gather) {
+                    Arranged& out, OffEntries& gather, bool same_triplets) {
   const int64_t n = t.n, ne = t.ne;
   // The key: NE, the triplets' pattern, the positions and block starts.
   const int64_t pwords = 2 * n + kc.nblocks() + 1;
   const int64_t* const tri = t.row.ptr(1);  // rows then columns, IRN(1..2NE)
   const int64_t* const pos = kc.rowperm().ptr(1);
   const bool same = out.reusable && static_cast<int64_t>(out.key.size()) == 1 + 2 * ne + pwords &&
-                    out.key[0] == ne && std::equal(tri, tri + 2 * ne, out.key.begin() + 1) &&
+                    out.key[0] == ne &&
+                    (same_triplets || std::equal(tri, tri + 2 * ne, out.key.begin() + 1)) &&
                     std::equal(pos, pos + pwords, out.key.begin() + 1 + 2 * ne);
   if (!same) {
     out.reusable = false;
@@ -674,7 +675,7 @@ void Markowitz::block(int64_t b0, int64_t b1) {
 }  // namespace
 
 void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuFactors& f,
-                   OrderedWork& work) {
+                   OrderedWork& work, KeptOrder* kept) {
   const int64_t n = k.n;
   Vec<const int64_t> erp = k.rowperm(), ecp = k.colperm(), b = k.blocks();
   PivotSeq& seq = f.seq;  // emptied, its room kept
@@ -694,12 +695,13 @@ void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuF
     if (b(s + 1) - b(s) < kOrderedMin) small_max = std::max(small_max, b(s + 1) - b(s));
   const OrderMemoScope memo;      // the ordered engine's blocks of this factorisation
   std::vector<int64_t>&rfinal = f.rfinal, &cfinal = f.cfinal, &pivpos = f.pivpos;
-  rfinal.assign(n, 0);
-  cfinal.assign(n, 0);
+  // Every label and position is written below: a pivot's or a deficient one's.
+  rfinal.resize(n);
+  cfinal.resize(n);
   pivpos.clear();
-  f.rowperm.assign(n, 0);
-  f.colperm.assign(n, 0);
-  f.clabel.assign(n, 0);
+  f.rowperm.resize(n);
+  f.colperm.resize(n);
+  f.clabel.resize(n);
   f.rank = 0;
   int64_t drops = 0;
   for (int64_t s = 1; s <= k.nblocks(); ++s) {
@@ -724,7 +726,11 @@ void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuF
         seq.defrows.push_back(b0);
         seq.defcols.push_back(b0);
       }
-    } else if (b1 - b0 < kOrderedMin || !factor_ordered(m, b0, b1, c, seq, work)) {
+    } else if (b1 - b0 < kOrderedMin
+                   ? !(kept && kept->usable[b0] &&
+                       factor_kept_order(m, b0, b1, kept->row.data() + b0, kept->col.data() + b0,
+                                         c, seq, kept->work))
+                   : !factor_ordered(m, b0, b1, c, seq, work)) {
       if (!mk || mk->order() < b1 - b0)
         mk = std::make_unique<Markowitz>(m, c, std::max(b1 - b0, small_max), seq);
       mk->block(b0, b1);

@@ -72,13 +72,32 @@ FactorPattern factor_pattern(int64_t n, int64_t ne, int64_t lnz, int64_t unz, in
   return f;
 }
 
+namespace {
+
+// The words v(from..to) mixed into L lanes (by position mod L) that start
+// from h, then joined in lane order with the count of words.
+template <int L>
+uint64_t lanes(Vec<const int64_t> v, int64_t from, int64_t to, uint64_t (&h)[L]) {
+  int64_t e = from;
+  for (; e + L - 1 <= to; e += L)
+    for (int l = 0; l < L; ++l) h[l] = mix(h[l], static_cast<uint64_t>(v(e + l)));
+  for (; e <= to; ++e) h[0] = mix(h[0], static_cast<uint64_t>(v(e)));
+  uint64_t joined = h[0];
+  for (int l = 1; l < L; ++l) joined = mix(joined, h[l]);
+  return mix(joined, static_cast<uint64_t>(to - from + 1));
+}
+
+}  // namespace
+
 uint64_t lanes_hash(Vec<const int64_t> v, int64_t from, int64_t to, uint64_t seed) {
   uint64_t h[4] = {seed, seed ^ 0x89ABCDEULL, seed ^ 0x13579BDULL, seed ^ 0x2468ACEULL};
-  int64_t e = from;
-  for (; e + 3 <= to; e += 4)
-    for (int l = 0; l < 4; ++l) h[l] = mix(h[l], static_cast<uint64_t>(v(e + l)));
-  for (; e <= to; ++e) h[0] = mix(h[0], static_cast<uint64_t>(v(e)));
-  return mix(mix(mix(mix(h[0], h[1]), h[2]), h[3]), static_cast<uint64_t>(to - from + 1));
+  return lanes(v, from, to, h);
+}
+
+uint64_t wide_hash(Vec<const int64_t> v, int64_t from, int64_t to, uint64_t seed) {
+  uint64_t h[16];
+  for (int l = 0; l < 16; ++l) h[l] = seed ^ (0x9E3779B97F4A7C15ULL * static_cast<uint64_t>(l));
+  return lanes(v, from, to, h);
 }
 
 uint64_t keep_checksum(const CKeepView& k) {

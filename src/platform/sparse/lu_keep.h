@@ -11,8 +11,9 @@
 //   5 structural rank                   12  hash of IRN(1..2*NE)
 //   6 numerical rank                    13  checksum of the other KEEP words
 //   7 number of blocks
-//   (word 4 also carries the validated mark, kFlagChecked, and the mark of
-//   factors the layer holds itself, kFlagHeld)
+//   (word 4 also carries the validated mark, kFlagChecked, the mark of
+//   factors the layer holds itself, kFlagHeld, and the mark of a kept pivot
+//   order, kFlagPivotOrder)
 //   then the row permutation (n), the column permutation (n), both holding
 //   original indices by position, negative at deficient positions, and the
 //   block starts (number of blocks + 1, the last one n+1).
@@ -59,7 +60,13 @@ inline constexpr int64_t kFlagChecked = int64_t{1} << 62;
 // KEEP array (held_factors.h), because LA was too short for them.  Under
 // the checksum, like the factor flag.
 inline constexpr int64_t kFlagHeld = int64_t{1} << 61;
-inline constexpr int64_t kFlagMarks = kFlagChecked | kFlagHeld;
+// The permutations hold, inside each block, the pivot order of the last
+// normal factorisation (not the analysis's order): the next normal
+// factorisation tries that order first in the blocks of the Markowitz
+// search.  Under the checksum; set where the normal factorisation stores
+// its factors, kept when the factors are dropped, absent after an analysis.
+inline constexpr int64_t kFlagPivotOrder = int64_t{1} << 60;
+inline constexpr int64_t kFlagMarks = kFlagChecked | kFlagHeld | kFlagPivotOrder;
 
 // Status values of the layer.
 inline constexpr int64_t kBadArgument = -1;
@@ -90,6 +97,7 @@ struct KeepViewOf {
   int64_t drops() const { return (keep(kwFlags) & ~kFlagMarks) >> 2; }
   bool checked() const { return (keep(kwFlags) & kFlagChecked) != 0; }
   bool held() const { return (keep(kwFlags) & kFlagHeld) != 0; }
+  bool pivot_order() const { return (keep(kwFlags) & kFlagPivotOrder) != 0; }
 };
 using KeepView = KeepViewOf<int64_t>;
 using CKeepView = KeepViewOf<const int64_t>;
@@ -155,6 +163,10 @@ FactorPattern factor_pattern(int64_t n, int64_t ne, int64_t lnz, int64_t unz, in
 
 // Hash of the words v(from..to) in four lanes (by position mod 4), joined.
 uint64_t lanes_hash(Vec<const int64_t> v, int64_t from, int64_t to, uint64_t seed);
+// The same in sixteen lanes, several times as fast on long runs, for hashes
+// that live in the layer's memory only (never in KEEP, whose words are
+// saved with their hashes).
+uint64_t wide_hash(Vec<const int64_t> v, int64_t from, int64_t to, uint64_t seed);
 // Checksum of KEEP (all words but the checksum itself) and hash of the
 // triplet pattern IRN(1..2*NE).
 uint64_t keep_checksum(const CKeepView& k);

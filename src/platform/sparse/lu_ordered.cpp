@@ -507,7 +507,7 @@ bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c
   OrderedBlock blk(m, b0, b1, c, out, work);
   blk.split_by_rows();
   const BlockPattern pat = blk.pattern();
-  const uint64_t hash = pat.hash();
+  uint64_t hash = 0;
   std::vector<int64_t> order;
   if (const BlockOrder* known = order_memo_find(pat, hash)) {
     if (known->match.empty()) return false;

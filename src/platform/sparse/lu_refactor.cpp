@@ -28,7 +28,7 @@ constexpr double kClosedWorth = 8.0;
 // off-diagonal blocks and the indices of L and U, which lie together.
 int64_t pattern_words(const FactorPattern& f) { return 3 * (f.n + 1) + f.lnz + f.unz; }
 uint64_t pattern_of(const FactorPattern& f) {
-  return lanes_hash(Vec<const int64_t>(f.lptr.ptr(1)), 1, pattern_words(f), 0xC105EDULL);
+  return wide_hash(Vec<const int64_t>(f.lptr.ptr(1)), 1, pattern_words(f), 0xC105EDULL);
 }
 
 // Whether f's pattern is the one last found closed (hash: its hash, 0 when

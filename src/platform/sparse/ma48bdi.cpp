@@ -145,8 +145,26 @@ struct NormalScratch {
   Arranged arranged;
   NewFactors nf;
   OrderedWork ordered;
+  KeptOrder kept;
+  // The pattern hash that IRN(1..2NE) of the arrangement's key (which
+  // arrange_normal compares word for word) was found to have.
+  int64_t key_hash = 0;
+  // What `frame` and the canonical permutations were made from: n, then
+  // KEEP's permutations and block starts; and those canonical words.
+  std::vector<int64_t> frame_key, frame_canon;
 };
 void NormalScratchFree::operator()(NormalScratch* s) const noexcept { delete s; }
+
+bool kept_pattern_hash(const int64_t* irn, int64_t ne, int64_t& hash) noexcept {
+  const NormalScratch* s = sparse_state().normal.p.get();
+  if (!s) return false;
+  const Arranged& m = s->arranged;
+  if (!m.reusable || m.key.size() < static_cast<size_t>(1 + 2 * ne) || m.key[0] != ne ||
+      !std::equal(irn, irn + 2 * ne, m.key.begin() + 1))
+    return false;
+  hash = s->key_hash;
+  return true;
+}
 
 }  // namespace qor::sparse
 
@@ -165,6 +183,14 @@ size_t bytes_of(const V&... v) {
   return (... + (v.capacity() * sizeof(typename V::value_type)));
 }
 
+// Whether IRN(1..2NE) has the pattern hash of KEEP (is_key: IRN equals
+// the triplets of the kept arrangement, whose hash answers).
+bool pattern_matches(const int64_t* irn, int64_t ne, int64_t hash, bool& is_key) {
+  int64_t known = 0;
+  is_key = kept_pattern_hash(irn, ne, known);
+  return (is_key ? known : pattern_hash(Vec<const int64_t>(irn), ne)) == hash;
+}
+
 // Gives the scratch back when it holds more than kScratchKeep bytes.
 void trim_normal_scratch() noexcept {
   std::unique_ptr<NormalScratch, NormalScratchFree>& s = sparse_state().normal.p;
@@ -176,29 +202,87 @@ void trim_normal_scratch() noexcept {
       bytes_of(s->frame.row, s->frame.col, s->frame.blk, m.rptr, m.rcol, m.rval, m.ztol, m.at,
                m.colat, m.key, s->nf.canon, f.rowperm, f.colperm, f.rfinal, f.cfinal, f.pivpos, f.clabel,
                f.seq.pivots, f.seq.ulab, f.seq.llab, f.seq.uval, f.seq.lval, f.seq.defrows,
-               f.seq.defcols, s->nf.off.ptr, s->nf.off.row, s->nf.off.val) +
+               f.seq.defcols, s->nf.off.ptr, s->nf.off.row, s->nf.off.val, s->kept.row,
+               s->kept.col, s->kept.usable, s->kept.work.d, s->frame_key, s->frame_canon) +
       bytes_of(w.rptr, w.rcol, w.mr, w.node, w.cptr, w.rold, w.order, w.crow, w.wk, w.lbeg,
                w.lpend, w.ut, w.ubeg, w.steprow, w.stepcol, w.defcols, w.cand, w.cval,
                w.uv, w.pivval, w.x, w.li32, w.rows);
   if (held > kScratchKeep) s.reset();
 }
 
-// The normal path: each block's rows and columns are taken in increasing
-// order, so the result depends on the analysis and the values only, and a
-// rerun after -3 or -33 repeats it exactly.  False when the triplets do
-// not fit the analysis.
-bool factor_anew(const Triplets& t, const CKeepView& k, const Controls& c, NormalScratch& s,
-                 Outcome& r) {
+// The kept pivot order of k in the labels of the canonical copy (frame
+// fr): the label of the row and the column at each position, and which
+// blocks may take it (the blocks of the search, 2 to kKeptOrderMax rows,
+// that had no deficient position); other blocks' positions are left as
+// they were.
+void take_kept_order(const CKeepView& k, const Frame& fr, KeptOrder& kept) {
   const int64_t n = k.n;
+  Vec<const int64_t> rp = k.rowperm(), cp = k.colperm(), b = k.blocks();
+  kept.row.resize(n);
+  kept.col.resize(n);
+  kept.usable.resize(n);
+  for (int64_t s = 1; s <= k.nblocks(); ++s) {
+    const int64_t nb = b(s + 1) - b(s);
+    bool whole = nb >= 2 && nb <= kKeptOrderMax;
+    if (!whole) {
+      kept.usable[b(s) - 1] = 0;
+      continue;
+    }
+    for (int64_t p = b(s); p < b(s + 1); ++p) {
+      whole = whole && rp(p) > 0 && cp(p) > 0;
+      kept.row[p - 1] = fr.row[std::abs(rp(p)) - 1].pos;
+      kept.col[p - 1] = fr.col[std::abs(cp(p)) - 1].pos;
+    }
+    kept.usable[b(s) - 1] = whole;
+  }
+}
+
+// The canonical copy of k's analysis in s.nf.canon and its frame in
+// s.frame.  Both depend on KEEP's permutations and block starts alone, so
+// when those are the words the last call had (new values in the kept
+// pivot order) the frame stands and the canonical words are copied back.
+void canonical_analysis(const CKeepView& k, NormalScratch& s) {
+  const int64_t n = k.n;
+  const int64_t words = 2 * n + k.nblocks() + 1;  // permutations and block starts
   NewFactors& nf = s.nf;
   // The canonical copy needs the header, the permutations and the block starts.
-  nf.canon.resize(static_cast<size_t>(kHeader + 2 * n + k.nblocks() + 1));
-  Frame& fr = s.frame;
-  nf.kc = canonical_copy(k, nf.canon.data(), fr);
+  nf.canon.resize(static_cast<size_t>(kHeader + words));
+  const int64_t* const from = k.rowperm().ptr(1);
+  if (static_cast<int64_t>(s.frame_key.size()) == 1 + words && s.frame_key[0] == n &&
+      std::equal(from, from + words, s.frame_key.begin() + 1)) {
+    nf.kc = KeepView{Vec<int64_t>(nf.canon.data()), n};
+    for (int64_t w = 1; w <= kHeader; ++w) nf.kc.word(w) = k.word(w);
+    std::copy(s.frame_canon.begin(), s.frame_canon.end(), nf.canon.begin() + kHeader);
+    return;
+  }
+  s.frame_key.clear();
+  nf.kc = canonical_copy(k, nf.canon.data(), s.frame);
+  s.frame_canon.assign(nf.canon.begin() + kHeader, nf.canon.end());
+  s.frame_key.resize(static_cast<size_t>(1 + words));
+  s.frame_key[0] = n;
+  std::copy(from, from + words, s.frame_key.begin() + 1);
+}
+
+// The normal path: each block's rows and columns are taken in increasing
+// order, but for the blocks of the search when KEEP holds the pivot order
+// of the last normal factorisation (kFlagPivotOrder): they try that order
+// first.  So the result depends on KEEP and the values only, and a rerun
+// after -3 or -33 (which keep the order and its mark) repeats it exactly.
+// irn_is_key as for factorise.  False when the triplets do not fit the
+// analysis.
+bool factor_anew(const Triplets& t, const CKeepView& k, const Controls& c, bool irn_is_key,
+                 NormalScratch& s, Outcome& r) {
+  const int64_t n = k.n;
+  NewFactors& nf = s.nf;
+  canonical_analysis(k, s);
+  const Frame& fr = s.frame;
   Arranged& m = s.arranged;
-  if (!arrange_normal(t, nf.kc, fr, c, m, nf.off)) return false;
+  if (!arrange_normal(t, nf.kc, fr, c, m, nf.off, irn_is_key)) return false;
+  s.key_hash = k.word(kwPatternHash);  // the caller has checked IRN against it
   LuFactors& lf = nf.lf;
-  factor_normal(m, nf.kc, c, lf, s.ordered);
+  const bool kept = k.pivot_order() && c.drop <= 0;
+  if (kept) take_kept_order(k, fr, s.kept);
+  factor_normal(m, nf.kc, c, lf, s.ordered, kept ? &s.kept : nullptr);
   Vec<int64_t> rp = nf.kc.rowperm(), cp = nf.kc.colperm();
   for (int64_t p = 1; p <= n; ++p) {
     rp(p) = lf.rowperm[p - 1];
@@ -228,8 +312,15 @@ void store_new_factors(const Triplets& t, const KeepView& k, const NewFactors& n
                       : factor_view(n, t.ne, r.lnz, r.unz, onz, irn, a);
   store_factors(nf.lf, f);
   store_off_blocks(nf.off, nf.lf, f);
+  // KEEP passed its check on entry: when no word changes (new values in
+  // the kept pivot order), its checksum stands and the seal is skipped.
+  const int64_t flags = kFlagAnalysis + kFlagFactors + kFlagPivotOrder + 4 * r.drops +
+                        (held ? kFlagHeld : 0) + kFlagChecked;
+  bool same = k.word(kwFlags) == flags && k.word(kwNRank) == r.rank && k.word(kwLnz) == r.lnz &&
+              k.word(kwUnz) == r.unz && k.word(kwOnz) == onz && k.word(kwFactorEnd) == r.space;
   Vec<int64_t> krp = k.rowperm(), kcp = k.colperm(), rp = nf.kc.rowperm(), cp = nf.kc.colperm();
   for (int64_t p = 1; p <= n; ++p) {
+    same = same && krp(p) == rp(p) && kcp(p) == cp(p);
     krp(p) = rp(p);
     kcp(p) = cp(p);
   }
@@ -238,8 +329,8 @@ void store_new_factors(const Triplets& t, const KeepView& k, const NewFactors& n
   k.word(kwUnz) = r.unz;
   k.word(kwOnz) = onz;
   k.word(kwFactorEnd) = r.space;
-  k.word(kwFlags) = kFlagAnalysis + kFlagFactors + 4 * r.drops + (held ? kFlagHeld : 0);
-  seal_keep(k);
+  k.word(kwFlags) = flags;
+  if (!same) seal_keep(k);
   if (held) {
     held_register(k, std::move(*held));  // the arrays move with their storage: f still views them
   } else {
@@ -249,9 +340,11 @@ void store_new_factors(const Triplets& t, const KeepView& k, const NewFactors& n
 }
 
 // The factorisation once KEEP and IRN are known to hold a valid analysis.
-void factorise(const KeepView& k, int64_t ne, int64_t la, int64_t* JOB, Vec<int64_t> irn,
-               Vec<double> a, const double* CNTL, const int64_t* ICNTL, Vec<int64_t> info,
-               double* RINFO) {
+// irn_is_key: IRN(1..2NE) was found equal to the triplets of the kept
+// arrangement (pattern_matches).
+void factorise(const KeepView& k, int64_t ne, int64_t la, bool irn_is_key, int64_t* JOB,
+               Vec<int64_t> irn, Vec<double> a, const double* CNTL, const int64_t* ICNTL,
+               Vec<int64_t> info, double* RINFO) {
   const int64_t n = k.n;
   const Controls c = read_controls(Vec<const double>(CNTL), Vec<const int64_t>(ICNTL));
   const Triplets t{n, ne, Vec<const int64_t>(irn), Vec<const int64_t>(irn.ptr(ne + 1)),
@@ -273,7 +366,7 @@ void factorise(const KeepView& k, int64_t ne, int64_t la, int64_t* JOB, Vec<int6
       ~Trim() { trim_normal_scratch(); }
     } trim;
     NewFactors& nf = scratch.nf;
-    if (!factor_anew(t, k, c, scratch, r)) {
+    if (!factor_anew(t, k, c, irn_is_key, scratch, r)) {
       info(1) = kBadKeep;
       return;
     }
@@ -320,17 +413,19 @@ extern "C" QOR_API void MA48BDI(const int64_t* M, const int64_t* N, const int64_
   info(3) = 2 * ne;
   const KeepView k{Vec<int64_t>(KEEP), n};
   bool analysed = false;  // KEEP holds a valid analysis: a failure drops its factors
+  bool irn_is_key = false;
   qor::guard(
       "MA48BDI",
       [&] {
         if (!adopt_keep(k, ne, la, Vec<const int64_t>(IRN), kFlagAnalysis) ||
-            pattern_hash(Vec<const int64_t>(IRN), ne) != k.word(kwPatternHash)) {
+            !pattern_matches(IRN, ne, k.word(kwPatternHash), irn_is_key)) {
           info(1) = kBadKeep;
           return;
         }
         analysed = true;
         keep_memo_reserve(n);  // the solves that follow check KEEP without allocating
-        factorise(k, ne, la, JOB, Vec<int64_t>(IRN), Vec<double>(A), CNTL, ICNTL, info, RINFO);
+        factorise(k, ne, la, irn_is_key, JOB, Vec<int64_t>(IRN), Vec<double>(A), CNTL, ICNTL,
+                  info, RINFO);
       },
       [&] {
         info(1) = kOutOfMemory;

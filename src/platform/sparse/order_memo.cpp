@@ -10,14 +10,14 @@
 namespace qor::sparse {
 
 uint64_t BlockPattern::hash() const {
-  const uint64_t h = lanes_hash(Vec<const int64_t>(rptr), 1, nb + 1, 0x0B10C0DEULL);
-  return lanes_hash(Vec<const int64_t>(rcol), 1, rptr[nb], h);
+  const uint64_t h = wide_hash(Vec<const int64_t>(rptr), 1, nb + 1, 0x0B10C0DEULL);
+  return wide_hash(Vec<const int64_t>(rcol), 1, rptr[nb], h);
 }
 
 namespace {
 
-bool same_pattern(const BlockOrder& b, const BlockPattern& p, uint64_t hash) {
-  return b.hash == hash && static_cast<int64_t>(b.rptr.size()) == p.nb + 1 &&
+bool same_words(const BlockOrder& b, const BlockPattern& p) {
+  return static_cast<int64_t>(b.rptr.size()) == p.nb + 1 &&
          std::equal(b.rptr.begin(), b.rptr.end(), p.rptr) &&
          std::equal(b.rcol.begin(), b.rcol.end(), p.rcol);
 }
@@ -26,20 +26,28 @@ bool same_pattern(const BlockOrder& b, const BlockPattern& p, uint64_t hash) {
 
 OrderMemoScope::OrderMemoScope() noexcept {
   for (BlockOrder& b : sparse_state().orders.blocks) b.used = false;
+  sparse_state().orders.next = 0;
 }
 
 OrderMemoScope::~OrderMemoScope() {
   std::erase_if(sparse_state().orders.blocks, [](const BlockOrder& b) { return !b.used; });
 }
 
-const BlockOrder* order_memo_find(const BlockPattern& p, uint64_t hash) noexcept {
+const BlockOrder* order_memo_find(const BlockPattern& p, uint64_t& hash) noexcept {
   OrderMemo& memo = sparse_state().orders;
-  for (BlockOrder& b : memo.blocks)
-    if (same_pattern(b, p, hash)) {
-      b.used = true;
-      ++memo.reused;
-      return &b;
-    }
+  auto take = [&](size_t i) {
+    BlockOrder& b = memo.blocks[i];
+    b.used = true;
+    ++memo.reused;
+    memo.next = i + 1;
+    hash = b.hash;
+    return &b;
+  };
+  if (memo.next < memo.blocks.size() && same_words(memo.blocks[memo.next], p))
+    return take(memo.next);
+  hash = p.hash();
+  for (size_t i = 0; i < memo.blocks.size(); ++i)
+    if (memo.blocks[i].hash == hash && same_words(memo.blocks[i], p)) return take(i);
   return nullptr;
 }
 

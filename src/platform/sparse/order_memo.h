@@ -36,10 +36,13 @@ class OrderMemoScope {
   OrderMemoScope& operator=(const OrderMemoScope&) = delete;
 };
 
-// The remembered order of a block with exactly this pattern (the hash only
-// picks the candidates), marked used and counted as a reuse; null when
-// there is none.  Valid until the next store.
-const BlockOrder* order_memo_find(const BlockPattern& p, uint64_t hash) noexcept;
+// The remembered order of a block with exactly this pattern, marked used
+// and counted as a reuse; null when there is none.  Valid until the next
+// store.  The blocks come in the order of the last factorisation, so the
+// remembered block after the one taken last is compared first, word for
+// word; only when it differs is the pattern hashed to pick the candidates.
+// `hash` is set to the pattern's hash either way.
+const BlockOrder* order_memo_find(const BlockPattern& p, uint64_t& hash) noexcept;
 // Remembers what was computed for the pattern: the row matched to each
 // column (0-based; null when the block is structurally singular) and the
 // column sequence.  Stores nothing when memory is short.

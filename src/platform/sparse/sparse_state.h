@@ -37,6 +37,7 @@ struct BlockOrder {
 struct OrderMemo {
   std::vector<BlockOrder> blocks;
   int64_t reused = 0;
+  size_t next = 0;  // the remembered block after the one the factorisation took last
 };
 
 // Work arrays of the fast factorisation, by position: the row being
