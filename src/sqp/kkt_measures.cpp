@@ -8,7 +8,8 @@
 // Stationarity is the gradient of the Lagrangian with the last QP's
 // multipliers, in the scaled variables of the SQP (a change of the
 // objective for a relative change of each variable), over the variables
-// that the working set does not hold on a bound.
+// that the working set does not hold on a bound; a bound of the working set
+// whose multiplier has the wrong sign counts by its size.
 #include "sqp/kkt_measures.h"
 
 #include <algorithm>
@@ -50,11 +51,16 @@ double stationarity(const KktPoint& p, double* glag) {
   const Vec<double> g(glag);
   const Vec<const int64_t> iactp(p.iactp), ilb(p.ilb), iub(p.iub);
   // A variable held on a bound by the working set has its bound multiplier
-  // for the rest of its gradient: it does not count.
+  // for the rest of its gradient: it counts only by a multiplier of the
+  // wrong sign (negative: the objective falls off the bound), which a QP
+  // that ended before its minimum leaves.
+  const Vec<const double> alam(p.alam);
   for (int64_t k = 1; k <= p.nactp; ++k) {
     const int64_t c = iactp(k);
-    if (c > p.m && c <= mnlb) g(ilb(c - p.m)) = 0.0;
-    if (c > mnlb && c <= ncon) g(iub(c - mnlb)) = 0.0;
+    if (c <= p.m || c > ncon) continue;
+    const double wrong = alam(c) < 0.0 ? -alam(c) : 0.0;
+    if (c <= mnlb) g(ilb(c - p.m)) = wrong;
+    else g(iub(c - mnlb)) = wrong;
   }
   double glmax = 0.0;
   for (int64_t j = 1; j <= p.n; ++j) glmax = max_keep_nan(glmax, std::fabs(g(j)));

@@ -36,7 +36,8 @@ struct KktMeasures {
   // violation in host units, whichever is larger.
   double feasibility = 0;
   // The largest magnitude of the gradient of the Lagrangian (scaled space)
-  // over the variables not on a bound of the working set, relative to
+  // over the variables not on a bound of the working set, and of the
+  // multipliers of the wrong sign (negative) of those that are, relative to
   // max(gradient_floor, largest magnitude of the objective gradient); 0
   // without degrees of freedom.
   double stationarity = 0;

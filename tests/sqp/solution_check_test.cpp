@@ -98,6 +98,11 @@ TEST(KktMeasures, StationarityLeavesOutTheVariablesOnBounds) {
        0.05},
       {"x3 on its bound, without its multiplier", {2, 2, 5}, {2, 0, 0}, {1, 2}, true, 0.0},
       {"x3 off its bound counts", {2, 2, 5}, {2, 0, 0}, {1}, true, 0.6},
+      {"x3 on its bound with its multiplier", {2, 2, 5}, {2, 3, 0}, {1, 2}, true, 0.0},
+      // A QP that ended before its minimum can leave a bound whose
+      // multiplier says the objective falls off it: not a solution.
+      {"x3 on its bound, its multiplier of the wrong sign", {2, 2, 5}, {2, -0.5, 0}, {1, 2}, true,
+       0.1},
       {"no degrees of freedom", {4, 2, 2}, {0, 0, 0}, {1}, false, 0.0},
       {"a gradient that is not a number", {kNaN, 2, 2}, {2, 0, 0}, {1}, true, kNaN},
   };
