@@ -25,8 +25,9 @@
  * every equation residual over the largest entry of its Jacobian row (at
  * least 1) and every bound violation at most the Residual Convergence
  * Tolerance and, with degrees of freedom, the gradient of the Lagrangian
- * off the active bounds small (the square root of the Objective
- * Convergence Tolerance, relative to the objective gradient).
+ * off the active bounds and the active bounds' multipliers of the wrong
+ * sign small (the square root of the Objective Convergence Tolerance,
+ * relative to the objective gradient).
  *
  *   -1  the SQP ended with a QP failure code between -199 and -100
  *   -2  QP failure                    -3  line search or step control failure,

@@ -327,9 +327,10 @@ solution, whatever the measure chosen above.
   says little where the multipliers are small (a square system has no objective, an objective in
   small units has small multipliers).
 - Stationarity, with degrees of freedom: the largest magnitude of the gradient of the Lagrangian,
-  with the multipliers of the last QP, over the variables that are not held on a bound, relative
-  to max(s, largest magnitude of the objective gradient), at most the square root of the Objective
-  Convergence Tolerance.  s is 1, or, for an objective whose gradient at the start point is below
+  with the multipliers of the last QP, over the variables that are not held on a bound, and of
+  the multipliers of the wrong sign of the bounds that hold the others (the objective falls off
+  them), relative to max(s, largest magnitude of the objective gradient), at most the square root
+  of the Objective Convergence Tolerance.  s is 1, or, for an objective whose gradient at the start point is below
   1 in every component (an objective in small units), that largest start gradient, but at least
   the square root of the Objective Convergence Tolerance.  Both gradients are taken in the scaled
   variables of the solver (each variable divided by |its start value| + 1), so a component is the
