@@ -41,7 +41,7 @@
  *       kept): more than 6500 units, N or M below 1, NZ, NOBJ or NMOD
  *       negative, a pattern, objective variable or host number out of range,
  *       a blank path or one holding a blank, a lower bound above its upper
- *       bound, workspaces too short, a failed set-up (the specification
+ *       bound, workspaces too short, a failed set-up (the type
  *       letters, the degrees of freedom, the bounds), or at the first
  *       evaluation a residual or Jacobian value that is not a finite number
  *  -10  converged twice with a singular Jacobian
@@ -58,7 +58,7 @@
  *                 stay, the parameters (P) are computed
  *   3 SIMULATE    square: the parameters and every O/O, B/B variable stay,
  *                 the measured ones (O) are computed
- * Each variable carries two specification letters, PRBTYP and SPCTYP:
+ * Each variable carries two type letters, PRBTYP and SPCTYP:
  *
  *   letters   shown   RECONCILE   OPTIMIZE    PARAMETER   SIMULATE
  *   N any     Const   fixed       fixed       fixed       fixed
@@ -158,7 +158,7 @@
  *          JCOL(k).  The library scales them in place and uses NZ+1..NZ+M;
  *          keep JAC unchanged for a warm start.
  *  PRBTYP  (input) CHARACTER*1 array, dimension (N), by host number.  The
- *          first specification letter of each variable: N, P, O or B.
+ *          first type letter of each variable: N, P, O or B.
  *  SPCTYP  (input) CHARACTER*1 array, dimension (N), by host number.  The
  *          second letter: P, O, B or blank.
  *  IVUSR   (input) INTEGER array, dimension (N).  The host number of each

@@ -246,7 +246,7 @@ inline constexpr Keyword kRows[] = {
         .doc("PPD Version", "the form of the problem-parameter file: 1 positional, 2 keyword"),
     num(31, P("MVD", "VERS"), VK::Int, I(&QORFVR.MVDV)).starts(3)
         .doc("MVD Version",
-             "the form in which specification letters are shown: 1 the long texts, 2 and 3 "
+             "the form in which the type letters are shown: 1 the long texts, 2 and 3 "
              "the short ones"),
     yes(32, P("SQP", "MODE", "INIT"), I(&QOROPX.SQPINI)).starts(1)
         .doc("SQP Model Initialization", kKept),

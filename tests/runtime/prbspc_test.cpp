@@ -1,4 +1,4 @@
-// Specification letters and their texts, both directions, with the two
+// The type letters of a variable (PRBTYP, SPCTYP) and their texts, both directions, with the two
 // messages.
 #include <gtest/gtest.h>
 
