@@ -376,8 +376,12 @@ void bench_klu(benchmark::State& st, const Matrix* m, int phase) {
   }
 }
 
+// The least of the repetitions' times: noise on a shared machine only ever
+// adds time, so the least is the steadiest estimate of each code's own.
+double least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 // Keeps the times per benchmark name for the ratio table: with
-// --benchmark_repetitions the median of the repetitions, else the one run.
+// --benchmark_repetitions the least of the repetitions, else the one run.
 // No run carries a counter of its own, so the console shows one header for
 // all runs.
 class Collect : public benchmark::ConsoleReporter {
@@ -387,8 +391,8 @@ class Collect : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs) {
       if (r.error_occurred) continue;
-      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-      if (r.run_type == Run::RT_Aggregate && !median) continue;
+      const bool least = r.run_type == Run::RT_Aggregate && r.aggregate_name == "min";
+      if (r.run_type == Run::RT_Aggregate && !least) continue;
       seconds[r.run_name.str()] =
           r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
     }
@@ -461,8 +465,8 @@ void print_legend(const double load[3], int cores) {
       "fill   entries of L and U (diagonal once, blocks off the diagonal not counted).\n"
       "resid  max |b - A x| / max |x| of one solve after the factorisation.\n"
       "Each time is one run per case (as many calls as fill --benchmark_min_time), or\n"
-      "the median of --benchmark_repetitions runs, single-threaded; load average at the\n"
-      "start %.2f %.2f %.2f on %d cores.\n",
+      "the least of --benchmark_repetitions runs in random order across the cases,\n"
+      "single-threaded; load average at the start %.2f %.2f %.2f on %d cores.\n",
       load[0], load[1], load[2], cores);
 }
 
@@ -501,12 +505,25 @@ int main(int argc, char** argv) {
   for (const auto& m : list)
     for (int ph = 0; ph < kPhases; ++ph) {
       benchmark::RegisterBenchmark((m.name + "/" + kPhase[ph] + "/ours").c_str(), bench_ours, &m, ph)
-          ->Unit(benchmark::kMillisecond);
+          ->Unit(benchmark::kMillisecond)
+          ->ComputeStatistics("min", least);
       benchmark::RegisterBenchmark((m.name + "/" + kPhase[ph] + "/klu").c_str(), bench_klu, &m, ph)
-          ->Unit(benchmark::kMillisecond);
+          ->Unit(benchmark::kMillisecond)
+          ->ComputeStatistics("min", least);
     }
+  // Repetitions run in random order across all cases unless the command
+  // line says otherwise, so that a slow spell of the machine falls on both
+  // codes alike rather than on one case.
+  constexpr const char* kInterleave = "--benchmark_enable_random_interleaving";
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = std::string(kInterleave) + "=true";
+  if (std::none_of(args.begin(), args.end(),
+                   [&](const char* a) { return std::strncmp(a, kInterleave, std::strlen(kInterleave)) == 0; }))
+    args.push_back(interleave.data());
+  int nargs = static_cast<int>(args.size());
+  args.push_back(nullptr);
   const bool colour = colour_wanted(argc, argv);
-  benchmark::Initialize(&argc, argv);
+  benchmark::Initialize(&nargs, args.data());
   Collect rep(colour ? benchmark::ConsoleReporter::OO_ColorTabular
                      : benchmark::ConsoleReporter::OO_Tabular);
   benchmark::RunSpecifiedBenchmarks(&rep);

@@ -251,7 +251,7 @@ TEST(SparseLuHeld, TidyGivesBackTheWorkArraysButNotTheHeldFactors) {
   EXPECT_EQ(s.normal.p, nullptr);
   EXPECT_TRUE(s.orders.blocks.empty());
   EXPECT_TRUE(s.fast.w.empty());
-  EXPECT_TRUE(s.memo.words.empty());
+  EXPECT_TRUE(s.memo.head.empty() && s.memo.rest.empty());
   EXPECT_EQ(s.held.sets.size(), held_sets);
   const Solutions held_after = solutions(held, b), room_after = solutions(room, b);
   EXPECT_TRUE(same(held_after.x, want_held.x) && same(held_after.xt, want_held.xt));

@@ -225,7 +225,9 @@ TEST(SparseLuStatus, CorruptedKeepGivesAnErrorCode) {
 // they differ), into a separate x and in place, where the right-hand side
 // must be left as it came.  The solve compares KEEP's words a run of 512
 // at a time, so the larger matrix has its words changed past the first
-// runs: the last of each permutation and the last block starts.
+// runs: the last of each permutation and the last block starts.  The
+// memo keeps its words in 32 bits, so a word that agrees with it in the low
+// 32 bits alone (the old value plus or minus 2^32) must be refused too.
 TEST(SparseLuStatus, KeepDamagedBetweenSolvesIsRefused) {
   struct Case {
     int64_t n;
@@ -246,11 +248,12 @@ TEST(SparseLuStatus, KeepDamagedBetweenSolvesIsRefused) {
       if (c.every_word || w == qor::sparse::kHeader + m.n - 1 ||
           w == qor::sparse::kHeader + 2 * m.n - 1 || w >= used - 2)
         words.push_back(w);
-    const int64_t values[] = {1, 2, -1, m.n + 1, -m.n - 1, INT64_MAX, INT64_MIN};
     for (bool in_place : {false, true}) {
       for (int64_t w : words) {
-        for (int64_t v : values) {
-          const int64_t old = lu.keep[w];
+        const int64_t old = lu.keep[w];
+        const int64_t high = int64_t{1} << 32;
+        for (int64_t v : {int64_t{1}, int64_t{2}, int64_t{-1}, m.n + 1, -m.n - 1, INT64_MAX,
+                          INT64_MIN, old + high, old - high}) {
           if (old == v) continue;
           const std::string what = "n " + std::to_string(m.n) + (in_place ? ", in place" : "") +
                                    ", word " + std::to_string(w + 1) + " = " + std::to_string(v);

@@ -178,7 +178,7 @@ bool keep_sound(const CKeepView& k, int64_t ne, int64_t la, Vec<const int64_t> i
 // The quick check of a call: KEEP as keep_valid wants it, NE within LA and
 // the factors (when asked for) within LA or in the set the layer holds.
 bool quick_usable(const CKeepView& k, int64_t ne, int64_t la, int64_t need_flags,
-                  const int64_t** rest = nullptr) {
+                  const int32_t** rest = nullptr) {
   if (ne < 0 || ne > la / 2 || !keep_valid(k, k.n, ne, need_flags, rest)) return false;
   if ((need_flags & kFlagFactors) == 0) return true;
   return k.held() ? held_find(k) != nullptr : k.word(kwFactorEnd) <= la;
@@ -197,7 +197,7 @@ void drop_held_factors(const KeepView& k, int64_t ne) {
 }  // namespace
 
 bool keep_usable(const CKeepView& k, int64_t ne, int64_t la, Vec<const int64_t> irn,
-                 int64_t need_flags, const int64_t** rest) {
+                 int64_t need_flags, const int32_t** rest) {
   return quick_usable(k, ne, la, need_flags, rest) && (k.checked() || keep_sound(k, ne, la, irn));
 }
 

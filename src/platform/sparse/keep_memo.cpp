@@ -3,6 +3,7 @@
 #include "platform/sparse/keep_memo.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/platform_state.h"
 #include "platform/sparse/lu_keep.h"
@@ -12,33 +13,47 @@ namespace qor::sparse {
 
 SparseState& sparse_state() noexcept { return platform::state().sparse; }
 
-bool keep_memo_holds(const int64_t* keep, int64_t used) {
-  const std::vector<int64_t>& w = sparse_state().memo.words;
-  return used > 0 && static_cast<int64_t>(w.size()) == used &&
-         std::equal(w.begin(), w.end(), keep);
+namespace {
+
+bool memo_sized(const KeepMemo& m, int64_t used) {
+  return used > kHeader && static_cast<int64_t>(m.head.size()) == kHeader &&
+         static_cast<int64_t>(m.rest.size()) == used - kHeader;
 }
 
-const int64_t* keep_memo_head(const int64_t* keep, int64_t used) {
-  const std::vector<int64_t>& w = sparse_state().memo.words;
-  if (used <= kHeader || static_cast<int64_t>(w.size()) != used ||
-      !std::equal(w.begin(), w.begin() + kHeader, keep))
-    return nullptr;
-  return w.data();
+}  // namespace
+
+bool keep_memo_holds(const int64_t* keep, int64_t used) {
+  const KeepMemo& m = sparse_state().memo;
+  return memo_sized(m, used) && std::equal(m.head.begin(), m.head.end(), keep) &&
+         keep_memo_same(keep + kHeader, m.rest.data(), used - kHeader);
+}
+
+const int32_t* keep_memo_head(const int64_t* keep, int64_t used) {
+  const KeepMemo& m = sparse_state().memo;
+  if (!memo_sized(m, used) || !std::equal(m.head.begin(), m.head.end(), keep)) return nullptr;
+  return m.rest.data();
 }
 
 void keep_memo_store(const int64_t* keep, int64_t used) {
-  std::vector<int64_t>& w = sparse_state().memo.words;
-  if (used < 1 || static_cast<int64_t>(w.capacity()) < used) {
-    w.clear();
+  KeepMemo& m = sparse_state().memo;
+  m.head.clear();
+  m.rest.clear();
+  if (used <= kHeader || static_cast<int64_t>(m.head.capacity()) < kHeader ||
+      static_cast<int64_t>(m.rest.capacity()) < used - kHeader)
     return;
-  }
-  w.assign(keep, keep + used);  // within the capacity: no allocation
+  constexpr int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+  if (std::any_of(keep + kHeader, keep + used, [](int64_t w) { return w < lo || w > hi; })) return;
+  // Within the capacities: no allocation.
+  m.head.assign(keep, keep + kHeader);
+  for (int64_t p = kHeader; p < used; ++p) m.rest.push_back(static_cast<int32_t>(keep[p]));
 }
 
 void keep_memo_reserve(int64_t n) {
-  std::vector<int64_t>& w = sparse_state().memo.words;
+  KeepMemo& m = sparse_state().memo;
   const int64_t need = keep_length(n);
-  if (static_cast<int64_t>(w.capacity()) < need) w.reserve(static_cast<size_t>(need));
+  if (n >= std::numeric_limits<int32_t>::max()) return;  // no memo: its words would not fit
+  if (static_cast<int64_t>(m.head.capacity()) < kHeader) m.head.reserve(kHeader);
+  if (static_cast<int64_t>(m.rest.capacity()) < need) m.rest.reserve(static_cast<size_t>(need));
 }
 
 }  // namespace qor::sparse

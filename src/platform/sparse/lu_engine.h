@@ -279,7 +279,7 @@ void store_off_blocks(const OffEntries& off, const LuFactors& f, const FactorVie
 // full and solved again; b is as it came).
 enum class SolveResult { done, damaged, differs };
 SolveResult lu_solve(const CKeepView& k, const CFactorView& f, bool trans, const double* b,
-                     double* x, double* work, const int64_t* memo);
+                     double* x, double* work, const int32_t* memo);
 
 // The analysis: checks the triplets (counts of out-of-range entries and of
 // duplicates), copies the columns into IRN(NE+1..2NE), finds the maximum

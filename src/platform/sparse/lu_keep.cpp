@@ -118,7 +118,7 @@ void seal_keep(const KeepView& k) {
 }
 
 bool keep_valid(const CKeepView& k, int64_t n, int64_t ne, int64_t need_flags,
-                const int64_t** rest) {
+                const int32_t** rest) {
   if (rest != nullptr) *rest = nullptr;
   if (k.keep(kwLayout) != kLayout || k.keep(kwN) != n || k.keep(kwNE) != ne) return false;
   int64_t nb = k.keep(kwNBlocks);

@@ -183,18 +183,19 @@ void mark_checked(const KeepView& k, int64_t ne);
 // checksum, the factor counts (with factors) and the flags asked for.  It
 // catches accidents; keep_usable adds what a KEEP from outside needs.
 // With `rest`, a KEEP whose header equals that of the words the check last
-// passed passes with *rest pointing to those words, whose permutations and
-// block starts the caller must then compare with KEEP's as it reads them
-// (the solve does); otherwise *rest is nullptr.
+// passed passes with *rest pointing to those words after the header
+// (keep_memo_head), whose permutations and block starts the caller must
+// then compare with KEEP's as it reads them (the solve does); otherwise
+// *rest is nullptr.
 bool keep_valid(const CKeepView& k, int64_t n, int64_t ne, int64_t need_flags,
-                const int64_t** rest = nullptr);
+                const int32_t** rest = nullptr);
 
 // Whether KEEP and IRN(1..LA) hold a usable analysis (and factors, when
 // need_flags asks for them) for NE entries: the quick check, then, unless
 // KEEP carries the validated mark, the full validation of keep_check.cpp.
 // KEEP is only read.  `rest` as for keep_valid.
 bool keep_usable(const CKeepView& k, int64_t ne, int64_t la, Vec<const int64_t> irn,
-                 int64_t need_flags, const int64_t** rest = nullptr);
+                 int64_t need_flags, const int32_t** rest = nullptr);
 // keep_usable for a KEEP the caller may write: one that passes the full
 // validation is marked, so that the next call takes the quick check only.
 bool adopt_keep(const KeepView& k, int64_t ne, int64_t la, Vec<const int64_t> irn,

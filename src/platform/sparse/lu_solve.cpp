@@ -14,15 +14,13 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/sparse/keep_memo.h"
 #include "platform/sparse/lu_engine.h"
+#include "platform/sparse/lu_keep.h"
 
 namespace qor::sparse {
 
 namespace {
-
-inline bool in_range(int64_t idx, int64_t n) {
-  return static_cast<uint64_t>(idx - 1) < static_cast<uint64_t>(n);
-}
 
 // KEEP's words compared with the memo's copy (keep_memo.h) a run at a time,
 // each run just before the solve reads it, so that the words are read from
@@ -30,16 +28,18 @@ inline bool in_range(int64_t idx, int64_t n) {
 class Runs {
  public:
   static constexpr int64_t kRun = 512;  // words: a run of KEEP and its copy stay in L1
-  Runs(const int64_t* keep, const int64_t* memo) : keep_(keep), memo_(memo) {}
-  // Whether the words a[0..count-1] of KEEP equal the memo's.
+  // keep: KEEP(1..); rest: the memo's words from KEEP(kHeader+1) on.
+  Runs(const int64_t* keep, const int32_t* rest) : base_(keep + kHeader), rest_(rest) {}
+  Runs() = default;  // compares nothing
+  // Whether the words a[0..count-1] of KEEP (past its header) equal the memo's.
   bool same(const int64_t* a, int64_t count) const {
-    return memo_ == nullptr || std::equal(a, a + count, memo_ + (a - keep_));
+    return rest_ == nullptr || keep_memo_same(a, rest_ + (a - base_), count);
   }
-  bool comparing() const { return memo_ != nullptr; }
+  bool comparing() const { return rest_ != nullptr; }
 
  private:
-  const int64_t* keep_;
-  const int64_t* memo_;
+  const int64_t* base_ = nullptr;
+  const int32_t* rest_ = nullptr;
 };
 
 // c by position from b in original indices: position i takes entry
@@ -79,10 +79,148 @@ bool overlap(const double* a, const double* b, int64_t n) {
   return pa < pb + len && pb < pa + len;
 }
 
+// The factor section as raw 0-based arrays (entry p of a 1-based view at
+// p-1), and the solve's work c by position.  The loops below take what
+// they use into locals, so that each keeps its few words in registers.
+struct Section {
+  int64_t n;
+  const int64_t *lptr, *uptr, *lidx, *uidx;
+  const double *lval, *uval, *diag;
+  double* c;
+};
+
+// v - sum of val[p] * c[idx[p] - 1] over p in [pb, pe), one term after
+// the other; false on an index outside 1..n.
+inline bool dot(const int64_t* idx, const double* val, int64_t pb, int64_t pe, const double* c,
+                int64_t n, double& v) {
+  double s = v;
+  const auto un = static_cast<uint64_t>(n);
+  for (int64_t p = pb; p < pe; ++p) {
+    const auto k = static_cast<uint64_t>(idx[p] - 1);
+    if (k >= un) return false;
+    s -= val[p] * c[k];
+  }
+  v = s;
+  return true;
+}
+
+// c[idx[p] - 1] -= val[p] * w over p in [pb, pe); false on an index
+// outside 1..n.
+inline bool scatter(const int64_t* idx, const double* val, int64_t pb, int64_t pe, double w,
+                    double* c, int64_t n) {
+  const auto un = static_cast<uint64_t>(n);
+  for (int64_t p = pb; p < pe; ++p) {
+    const auto k = static_cast<uint64_t>(idx[p] - 1);
+    if (k >= un) return false;
+    c[k] -= val[p] * w;
+  }
+  return true;
+}
+
+// Whether position i (1-based) is deficient, by the sign of perm there;
+// without a deficient position (full rank) the test is skipped.
+inline bool deficient(bool full, const int64_t* perm, int64_t i) { return !full && perm[i - 1] < 0; }
+
+// The diagonal block [lo, hi] by L then U (plain).  Each row of L is a
+// sum in one chain; two rows that are not deficient run side by side: row
+// i+1's entries before column i beside row i's, the rest once row i is
+// done, so that each sum takes its terms in its own order, as alone.
+bool block_plain(const Section& f, const int64_t* rp, bool full, int64_t lo, int64_t hi) {
+  const int64_t n = f.n;
+  const int64_t* const lptr = f.lptr;
+  const int64_t* const lidx = f.lidx;
+  const double* const lval = f.lval;
+  double* const c = f.c;
+  for (int64_t i = lo; i <= hi;) {
+    const int64_t pb = lptr[i - 1] - 1, pe = lptr[i] - 1;
+    if (pe < pb) return false;
+    if (deficient(full, rp, i)) {
+      ++i;
+      continue;
+    }
+    double v = c[i - 1];
+    const bool pair = i < hi && !deficient(full, rp, i + 1);
+    if (!pair) {
+      if (!dot(lidx, lval, pb, pe, c, n, v)) return false;
+      c[i - 1] = v;
+      ++i;
+      continue;
+    }
+    const int64_t qe = lptr[i + 1] - 1;
+    if (qe < pe) return false;
+    double w = c[i];
+    int64_t p = pb, q = pe;
+    const auto un = static_cast<uint64_t>(n);
+    for (; p < pe && q < qe; ++p, ++q) {
+      const auto ka = static_cast<uint64_t>(lidx[p] - 1), kb = static_cast<uint64_t>(lidx[q] - 1);
+      if (ka >= un || kb >= un) return false;
+      if (kb + 1 >= static_cast<uint64_t>(i)) break;
+      v -= lval[p] * c[ka];
+      w -= lval[q] * c[kb];
+    }
+    if (!dot(lidx, lval, p, pe, c, n, v)) return false;
+    c[i - 1] = v;
+    if (!dot(lidx, lval, q, qe, c, n, w)) return false;
+    c[i] = w;
+    i += 2;
+  }
+  const int64_t* const uptr = f.uptr;
+  const int64_t* const uidx = f.uidx;
+  const double* const uval = f.uval;
+  for (int64_t i = hi; i >= lo; --i) {
+    const int64_t pb = uptr[i - 1] - 1, pe = uptr[i] - 1;
+    if (pe < pb) return false;
+    if (deficient(full, rp, i)) {
+      c[i - 1] = 0.0;
+      continue;
+    }
+    double v = c[i - 1];
+    if (!dot(uidx, uval, pb, pe, c, n, v)) return false;
+    c[i - 1] = v / f.diag[i - 1];
+  }
+  return true;
+}
+
+// ... or by U^T then L^T (transposed).
+bool block_transposed(const Section& f, const int64_t* rp, const int64_t* cp, bool full, int64_t lo,
+                      int64_t hi) {
+  const int64_t n = f.n;
+  double* const c = f.c;
+  const int64_t* const uptr = f.uptr;
+  const int64_t* const uidx = f.uidx;
+  const double* const uval = f.uval;
+  for (int64_t k = lo; k <= hi; ++k) {
+    const int64_t pb = uptr[k - 1] - 1, pe = uptr[k] - 1;
+    if (pe < pb) return false;
+    if (deficient(full, cp, k)) {
+      c[k - 1] = 0.0;
+      continue;
+    }
+    const double wk = c[k - 1] / f.diag[k - 1];
+    c[k - 1] = wk;
+    if (!scatter(uidx, uval, pb, pe, wk, c, n)) return false;
+  }
+  const int64_t* const lptr = f.lptr;
+  const int64_t* const lidx = f.lidx;
+  const double* const lval = f.lval;
+  for (int64_t i = hi; i >= lo; --i) {
+    const int64_t pb = lptr[i - 1] - 1, pe = lptr[i] - 1;
+    if (pe < pb) return false;
+    if (deficient(full, rp, i)) {
+      c[i - 1] = 0.0;
+      continue;
+    }
+    const double vi = c[i - 1];
+    if (vi == 0.0) continue;
+    if (!scatter(lidx, lval, pb, pe, vi, c, n)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 SolveResult lu_solve(const CKeepView& k, const CFactorView& f, bool trans, const double* b,
-                     double* x, double* work, const int64_t* memo) {
+                     double* x, double* work, const int32_t* memo) {
   const int64_t n = k.n;
   const int64_t nb = k.nblocks();
   // Without a deficient position (rank n) the blocks skip the test.
@@ -103,119 +241,19 @@ SolveResult lu_solve(const CKeepView& k, const CFactorView& f, bool trans, const
   const int64_t* const lidx = f.lidx.ptr(1);
   const int64_t* const uidx = f.uidx.ptr(1);
   const int64_t* const oidx = f.oidx.ptr(1);
-  const double* const lval = f.lval.ptr(1);
-  const double* const uval = f.uval.ptr(1);
   const double* const oval = f.oval.ptr(1);
-  const double* const diag = f.diag.ptr(1);
-  // Whether position i (1-based) is deficient, by the sign of perm there.
-  auto deficient = [full](const int64_t* perm, int64_t i) { return !full && perm[i - 1] < 0; };
+  const Section sec{n, lptr, uptr, lidx, uidx, f.lval.ptr(1), f.uval.ptr(1), f.diag.ptr(1), c};
+  const double* const diag = sec.diag;
   // A 1 by 1 block: its unknown is its value over the pivot.  Its L and U
   // rows are empty (L lies before the diagonal and U after it inside each
   // block), so they are not read: in a damaged section whatever they hold
   // is ignored, which reads nothing out of range either.
-  // The diagonal block [lo, hi] by L then U (plain) ...  Each row of L is
-  // a sum in one chain; two rows that are not deficient run side by side:
-  // row i+1's entries before column i beside row i's, the rest once row i
-  // is done, so that each sum takes its terms in its own order, as alone.
-  auto block_plain = [&](int64_t lo, int64_t hi) {
-    for (int64_t i = lo; i <= hi;) {
-      const int64_t pb = lptr[i - 1], pe = lptr[i];
-      if (pe < pb) return false;
-      if (deficient(rp, i)) {
-        ++i;
-        continue;
-      }
-      double v = c[i - 1];
-      int64_t p = pb;
-      const bool pair = i < hi && !deficient(rp, i + 1);
-      const int64_t qe = pair ? lptr[i + 1] : pe;
-      if (qe < pe) return false;
-      double w = pair ? c[i] : 0.0;
-      int64_t q = pe;
-      if (pair) {
-        for (; p < pe && q < qe; ++p, ++q) {
-          const int64_t ka = lidx[p - 1], kb = lidx[q - 1];
-          if (!in_range(ka, n) || !in_range(kb, n)) return false;
-          if (kb >= i) break;
-          v -= lval[p - 1] * c[ka - 1];
-          w -= lval[q - 1] * c[kb - 1];
-        }
-      }
-      for (; p < pe; ++p) {
-        int64_t kk = lidx[p - 1];
-        if (!in_range(kk, n)) return false;
-        v -= lval[p - 1] * c[kk - 1];
-      }
-      c[i - 1] = v;
-      if (!pair) {
-        ++i;
-        continue;
-      }
-      for (; q < qe; ++q) {
-        int64_t kk = lidx[q - 1];
-        if (!in_range(kk, n)) return false;
-        w -= lval[q - 1] * c[kk - 1];
-      }
-      c[i] = w;
-      i += 2;
-    }
-    for (int64_t i = hi; i >= lo; --i) {
-      const int64_t pb = uptr[i - 1], pe = uptr[i];
-      if (pe < pb) return false;
-      if (deficient(rp, i)) {
-        c[i - 1] = 0.0;
-        continue;
-      }
-      double v = c[i - 1];
-      for (int64_t p = pb; p < pe; ++p) {
-        int64_t j = uidx[p - 1];
-        if (!in_range(j, n)) return false;
-        v -= uval[p - 1] * c[j - 1];
-      }
-      c[i - 1] = v / diag[i - 1];
-    }
-    return true;
-  };
-  // ... or by U^T then L^T (transposed).
-  auto block_transposed = [&](int64_t lo, int64_t hi) {
-    for (int64_t kk = lo; kk <= hi; ++kk) {
-      const int64_t pb = uptr[kk - 1], pe = uptr[kk];
-      if (pe < pb) return false;
-      if (deficient(cp, kk)) {
-        c[kk - 1] = 0.0;
-        continue;
-      }
-      double wk = c[kk - 1] / diag[kk - 1];
-      c[kk - 1] = wk;
-      for (int64_t p = pb; p < pe; ++p) {
-        int64_t j = uidx[p - 1];
-        if (!in_range(j, n)) return false;
-        c[j - 1] -= uval[p - 1] * wk;
-      }
-    }
-    for (int64_t i = hi; i >= lo; --i) {
-      const int64_t pb = lptr[i - 1], pe = lptr[i];
-      if (pe < pb) return false;
-      if (deficient(rp, i)) {
-        c[i - 1] = 0.0;
-        continue;
-      }
-      double vi = c[i - 1];
-      if (vi == 0.0) continue;
-      for (int64_t p = pb; p < pe; ++p) {
-        int64_t kk = lidx[p - 1];
-        if (!in_range(kk, n)) return false;
-        c[kk - 1] -= lval[p - 1] * vi;
-      }
-    }
-    return true;
-  };
   // The last permutation into x; when b lies under x, its words are
   // compared first, so that a difference leaves b as it came.
   auto finish = [&](const int64_t* perm) {
     if (runs.comparing() && overlap(b, x, n)) {
       if (!runs.same(perm, n)) return SolveResult::differs;
-      unpermute(n, perm, c, x, Runs(nullptr, nullptr));
+      unpermute(n, perm, c, x, Runs());
       return SolveResult::done;
     }
     return unpermute(n, perm, c, x, runs) ? SolveResult::done : SolveResult::differs;
@@ -236,19 +274,14 @@ SolveResult lu_solve(const CKeepView& k, const CFactorView& f, bool trans, const
       }
       const int64_t lo = bs[s - 1], hi = bs[s] - 1;
       if (lo == hi)
-        c[lo - 1] = deficient(rp, lo) ? 0.0 : c[lo - 1] / diag[lo - 1];
-      else if (!block_plain(lo, hi))
+        c[lo - 1] = deficient(full, rp, lo) ? 0.0 : c[lo - 1] / diag[lo - 1];
+      else if (!block_plain(sec, rp, full, lo, hi))
         return SolveResult::damaged;
       for (int64_t j = lo; j <= hi; ++j) {
         const int64_t pb = optr[j - 1], pe = optr[j];
         if (pe < pb) return SolveResult::damaged;
-        double z = c[j - 1];
-        if (z == 0.0) continue;
-        for (int64_t p = pb; p < pe; ++p) {
-          int64_t i = oidx[p - 1];
-          if (!in_range(i, n)) return SolveResult::damaged;
-          c[i - 1] -= oval[p - 1] * z;
-        }
+        const double z = c[j - 1];
+        if (z != 0.0 && !scatter(oidx, oval, pb - 1, pe - 1, z, c, n)) return SolveResult::damaged;
       }
     }
     return finish(cp);
@@ -266,18 +299,11 @@ SolveResult lu_solve(const CKeepView& k, const CFactorView& f, bool trans, const
     const int64_t lo = bs[s - 1], hi = bs[s] - 1;
     for (int64_t j = lo; j <= hi; ++j) {
       const int64_t pb = optr[j - 1], pe = optr[j];
-      if (pe < pb) return SolveResult::damaged;
-      double v = c[j - 1];
-      for (int64_t p = pb; p < pe; ++p) {
-        int64_t i = oidx[p - 1];
-        if (!in_range(i, n)) return SolveResult::damaged;
-        v -= oval[p - 1] * c[i - 1];
-      }
-      c[j - 1] = v;
+      if (pe < pb || !dot(oidx, oval, pb - 1, pe - 1, c, n, c[j - 1])) return SolveResult::damaged;
     }
     if (lo == hi)
-      c[lo - 1] = deficient(cp, lo) ? 0.0 : c[lo - 1] / diag[lo - 1];
-    else if (!block_transposed(lo, hi))
+      c[lo - 1] = deficient(full, cp, lo) ? 0.0 : c[lo - 1] / diag[lo - 1];
+    else if (!block_transposed(sec, rp, cp, full, lo, hi))
       return SolveResult::damaged;
   }
   return finish(rp);

@@ -104,7 +104,7 @@ void solve(int64_t n, const int64_t* TRANS, const int64_t* JOB, int64_t la, cons
   // The solve compares the permutations and block starts with the memo's
   // as it reads them; when they differ, KEEP takes the whole check and the
   // solve runs again on its own words.
-  const int64_t* memo = nullptr;
+  const int32_t* memo = nullptr;
   CFactorView f;
   if (!keep_usable(k, ne, la, irn, need, &memo) || !locate_factors(k, ne, la, irn, a, f)) {
     info(1) = kBadKeep;

@@ -18,8 +18,12 @@
 
 namespace qor::sparse {
 
+// KEEP(1..used) of the KEEP last passed: the header as it is, the
+// permutations and block starts after it in 32-bit words (they lie within
+// -N..N+1, and no memo is kept for an N beyond that range).  Empty: none.
 struct KeepMemo {
-  std::vector<int64_t> words;  // KEEP(1..used) of the KEEP last passed; empty: none
+  std::vector<int64_t> head;  // KEEP(1..kHeader)
+  std::vector<int32_t> rest;  // KEEP(kHeader+1..used)
 };
 
 // The transversal and the column sequence the ordered engine computed for
