@@ -117,6 +117,11 @@ inline bool scatter(const int64_t* idx, const double* val, int64_t pb, int64_t p
   return true;
 }
 
+// v / d.  A pivot of 1 (the unit rows of the bounds in a QP basis, each a
+// block of its own) leaves v as it is, exactly what the division gives, and
+// spares its latency in a chain of such blocks.
+inline double over_pivot(double v, double d) { return d == 1.0 ? v : v / d; }
+
 // Whether position i (1-based) is deficient, by the sign of perm there;
 // without a deficient position (full rank) the test is skipped.
 inline bool deficient(bool full, const int64_t* perm, int64_t i) { return !full && perm[i - 1] < 0; }
@@ -274,12 +279,15 @@ SolveResult lu_solve(const CKeepView& k, const CFactorView& f, bool trans, const
       }
       const int64_t lo = bs[s - 1], hi = bs[s] - 1;
       if (lo == hi)
-        c[lo - 1] = deficient(full, rp, lo) ? 0.0 : c[lo - 1] / diag[lo - 1];
+        c[lo - 1] = deficient(full, rp, lo) ? 0.0 : over_pivot(c[lo - 1], diag[lo - 1]);
       else if (!block_plain(sec, rp, full, lo, hi))
         return SolveResult::damaged;
       for (int64_t j = lo; j <= hi; ++j) {
         const int64_t pb = optr[j - 1], pe = optr[j];
-        if (pe < pb) return SolveResult::damaged;
+        if (pe <= pb) {
+          if (pe < pb) return SolveResult::damaged;
+          continue;  // no entries above the block in this column
+        }
         const double z = c[j - 1];
         if (z != 0.0 && !scatter(oidx, oval, pb - 1, pe - 1, z, c, n)) return SolveResult::damaged;
       }
@@ -302,7 +310,7 @@ SolveResult lu_solve(const CKeepView& k, const CFactorView& f, bool trans, const
       if (pe < pb || !dot(oidx, oval, pb - 1, pe - 1, c, n, c[j - 1])) return SolveResult::damaged;
     }
     if (lo == hi)
-      c[lo - 1] = deficient(full, cp, lo) ? 0.0 : c[lo - 1] / diag[lo - 1];
+      c[lo - 1] = deficient(full, cp, lo) ? 0.0 : over_pivot(c[lo - 1], diag[lo - 1]);
     else if (!block_transposed(sec, rp, cp, full, lo, hi))
       return SolveResult::damaged;
   }
