@@ -49,9 +49,10 @@ void keep_memo_store(const int64_t* keep, int64_t used) {
 }
 
 void keep_memo_reserve(int64_t n) {
-  KeepMemo& m = sparse_state().memo;
-  const int64_t need = keep_length(n);
   if (n >= std::numeric_limits<int32_t>::max()) return;  // no memo: its words would not fit
+  KeepMemo& m = sparse_state().memo;
+  // After the header: two permutations and at most n+1 block starts.
+  const int64_t need = 3 * n + 1;
   if (static_cast<int64_t>(m.head.capacity()) < kHeader) m.head.reserve(kHeader);
   if (static_cast<int64_t>(m.rest.capacity()) < need) m.rest.reserve(static_cast<size_t>(need));
 }

@@ -240,19 +240,12 @@ SolveResult lu_solve(const CKeepView& k, const CFactorView& f, bool trans, const
       f.uptr(n + 1) != f.unz + 1 || f.optr(1) != 1 || f.optr(n + 1) != f.onz + 1)
     return SolveResult::damaged;
   // The section as raw arrays (0-based: entry p of a 1-based view at p-1).
-  const int64_t* const lptr = f.lptr.ptr(1);
-  const int64_t* const uptr = f.uptr.ptr(1);
+  const Section sec{n,           f.lptr.ptr(1), f.uptr.ptr(1), f.lidx.ptr(1), f.uidx.ptr(1),
+                    f.lval.ptr(1), f.uval.ptr(1), f.diag.ptr(1), c};
   const int64_t* const optr = f.optr.ptr(1);
-  const int64_t* const lidx = f.lidx.ptr(1);
-  const int64_t* const uidx = f.uidx.ptr(1);
   const int64_t* const oidx = f.oidx.ptr(1);
   const double* const oval = f.oval.ptr(1);
-  const Section sec{n, lptr, uptr, lidx, uidx, f.lval.ptr(1), f.uval.ptr(1), f.diag.ptr(1), c};
   const double* const diag = sec.diag;
-  // A 1 by 1 block: its unknown is its value over the pivot.  Its L and U
-  // rows are empty (L lies before the diagonal and U after it inside each
-  // block), so they are not read: in a damaged section whatever they hold
-  // is ignored, which reads nothing out of range either.
   // The last permutation into x; when b lies under x, its words are
   // compared first, so that a difference leaves b as it came.
   auto finish = [&](const int64_t* perm) {
@@ -264,7 +257,11 @@ SolveResult lu_solve(const CKeepView& k, const CFactorView& f, bool trans, const
     return unpermute(n, perm, c, x, runs) ? SolveResult::done : SolveResult::differs;
   };
   // Block s lies from bs[s-1] to bs[s] - 1; the block starts are compared
-  // a run at a time ahead of the blocks that read them.
+  // a run at a time ahead of the blocks that read them.  A 1 by 1 block:
+  // its unknown is its value over the pivot.  Its L and U rows are empty (L
+  // lies before the diagonal and U after it inside each block), so they are
+  // not read: in a damaged section whatever they hold is ignored, which
+  // reads nothing out of range either.
   if (!runs.same(bs + nb, 1)) return SolveResult::differs;
   if (!trans) {
     // c = P b, then blocks from last to first, each followed by the
