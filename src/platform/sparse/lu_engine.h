@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/sparse/lu_keep.h"
@@ -29,6 +32,26 @@ template <class T>
 std::unique_ptr<T[]> uninit_array(int64_t n) {
   return std::unique_ptr<T[]>(new T[static_cast<size_t>(n > 0 ? n : 1)]);
 }
+
+// A vector whose resize leaves the new elements uninitialised (default
+// initialisation), for the records the engines grow and write before they
+// read them: no zero-fill pass in front of every write.
+template <class T>
+struct NoFill : std::allocator<T> {
+  NoFill() = default;
+  template <class U>
+  NoFill(const NoFill<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+template <class T>
+using FillFree = std::vector<T, NoFill<T>>;
 
 struct Controls {
   double dense_switch = 0.5;  // CNTL(1): density of the active matrix that starts dense code
@@ -146,8 +169,8 @@ struct Pivot {
 // labels left without a pivot are listed in defrows / defcols.
 struct PivotSeq {
   std::vector<Pivot> pivots;
-  std::vector<int64_t> ulab, llab;
-  std::vector<double> uval, lval;
+  FillFree<int64_t> ulab, llab;
+  FillFree<double> uval, lval;
   std::vector<int64_t> defrows, defcols;
   int64_t drops = 0;
   double ops = 0;
@@ -184,10 +207,12 @@ struct RowMark {  // a row step's pivot step (-1 before) beside its candidate ma
   int32_t pinv, mark;
 };
 struct OrderedWork {
-  std::vector<int64_t> rptr, rcol, mr, node, cptr, rold, order, crow, wk;
-  std::vector<int64_t> lbeg, lpend, ut, ubeg, steprow, stepcol, defcols, cand;
-  std::vector<double> cval, uv, pivval, x;
-  std::vector<int32_t> li32;
+  std::vector<int64_t> rptr, rcol, mr, node, cptr, rold, order, wk;
+  std::vector<int64_t> lbeg, lpend, ubeg, steprow, stepcol, defcols, cand;
+  FillFree<int64_t> crow, ut;
+  std::vector<double> pivval, x;
+  FillFree<double> cval, uv;
+  FillFree<int32_t> li32;
   std::vector<RowMark> rows;
 };
 bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c, PivotSeq& out,

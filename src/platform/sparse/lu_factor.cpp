@@ -158,8 +158,7 @@ bool arrange_normal(const Triplets& t, const CKeepView& kc, const Frame& fr, con
   for (int64_t e = 0; e < ne; ++e) {
     const double v = val[e];
     const int64_t d = at[2 * e], q = at[2 * e + 1];
-    const double av = std::fabs(v);
-    if (av > cmax[q]) cmax[q] = av;
+    cmax[q] = std::max(cmax[q], std::fabs(v));  // no branch to mispredict
     if (d >= 0)
       rval[d] = v;
     else
@@ -342,8 +341,8 @@ class Markowitz {
 
   // The pivot sequence appended to.
   std::vector<Pivot>& pivots;
-  std::vector<int64_t>&ulab, &llab;
-  std::vector<double>&uval, &lval;
+  FillFree<int64_t>&ulab, &llab;
+  FillFree<double>&uval, &lval;
   std::vector<int64_t>&defrows, &defcols;
   int64_t& drops;
   double& ops;
@@ -776,56 +775,82 @@ void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuF
 void store_factors(const LuFactors& f, const FactorView& v) {
   const int64_t n = v.n;
   const PivotSeq& seq = f.seq;
-  const std::vector<int64_t>&rfinal = f.rfinal, &cfinal = f.cfinal, &pivpos = f.pivpos;
   const bool full = f.rank == n;  // no deficient row or column to leave out
+  // The factor section by 0-based position: the rows' 1-based starts,
+  // indices and values.
+  double* const diag = v.diag.ptr(1);
+  int64_t* const uptr = v.uptr.ptr(1);
+  int64_t* const lptr = v.lptr.ptr(1);
+  int64_t* const uidx = v.uidx.ptr(1);
+  int64_t* const lidx = v.lidx.ptr(1);
+  double* const uval = v.uval.ptr(1);
+  double* const lval = v.lval.ptr(1);
+  const int64_t* const rfinal = f.rfinal.data();
+  const int64_t* const cfinal = f.cfinal.data();
+  const int64_t* const pivpos = f.pivpos.data();
+  const int64_t* const rowperm = f.rowperm.data();
+  const int64_t* const colperm = f.colperm.data();
+  const int64_t* const ulab = seq.ulab.data();
+  const int64_t* const llab = seq.llab.data();
+  const double* const useq = seq.uval.data();
+  const double* const lseq = seq.lval.data();
+  std::fill(diag, diag + n, 0.0);
+  std::fill(uptr, uptr + n + 1, 0);
+  std::fill(lptr, lptr + n + 1, 0);
   // U by rows in position order (the pivots come in position order),
-  // without deficient columns; the L counts of each row on the way.
-  for (int64_t i = 1; i <= n; ++i) v.diag(i) = 0.0;
-  for (int64_t i = 1; i <= n + 1; ++i) {
-    v.uptr(i) = 0;
-    v.lptr(i) = 0;
-  }
+  // without deficient columns; each row's count beside its start, and the
+  // L counts of each row on the way.
   const size_t np = seq.pivots.size();
+  const int64_t nu = static_cast<int64_t>(seq.ulab.size()),
+                nl = static_cast<int64_t>(seq.llab.size());
   int64_t at = 0;
   for (size_t t = 0; t < np; ++t) {
     const Pivot& pv = seq.pivots[t];
-    int64_t uend = t + 1 < np ? seq.pivots[t + 1].ubeg : static_cast<int64_t>(seq.ulab.size());
-    int64_t lend = t + 1 < np ? seq.pivots[t + 1].lbeg : static_cast<int64_t>(seq.llab.size());
-    int64_t pos = pivpos[t];
-    v.diag(pos + 1) = pv.value;
-    for (int64_t e = pv.ubeg; e < uend; ++e) {
-      int64_t q = cfinal[seq.ulab[e]];
-      if (!full && f.colperm[q] < 0) continue;
-      ++at;
-      v.uidx(at) = q + 1;
-      v.uval(at) = seq.uval[e];
-      ++v.uptr(pos + 2);
+    const int64_t uend = t + 1 < np ? seq.pivots[t + 1].ubeg : nu;
+    const int64_t lend = t + 1 < np ? seq.pivots[t + 1].lbeg : nl;
+    const int64_t pos = pivpos[t], at0 = at;
+    diag[pos] = pv.value;
+    if (full) {
+      for (int64_t e = pv.ubeg; e < uend; ++e, ++at) {
+        uidx[at] = cfinal[ulab[e]] + 1;
+        uval[at] = useq[e];
+      }
+      for (int64_t e = pv.lbeg; e < lend; ++e) ++lptr[rfinal[llab[e]] + 1];
+    } else {
+      for (int64_t e = pv.ubeg; e < uend; ++e) {
+        const int64_t q = cfinal[ulab[e]];
+        if (colperm[q] < 0) continue;
+        uidx[at] = q + 1;
+        uval[at++] = useq[e];
+      }
+      for (int64_t e = pv.lbeg; e < lend; ++e) {
+        const int64_t r = rfinal[llab[e]];
+        if (rowperm[r] > 0) ++lptr[r + 1];
+      }
     }
-    for (int64_t e = pv.lbeg; e < lend; ++e) {
-      int64_t r = rfinal[seq.llab[e]];
-      if (full || f.rowperm[r] > 0) ++v.lptr(r + 2);
-    }
+    uptr[pos + 1] = at - at0;
   }
   // Counts into 1-based starts.
-  v.uptr(1) = 1;
-  v.lptr(1) = 1;
-  for (int64_t i = 1; i <= n; ++i) {
-    v.uptr(i + 1) += v.uptr(i);
-    v.lptr(i + 1) += v.lptr(i);
+  uptr[0] = 1;
+  lptr[0] = 1;
+  for (int64_t i = 0; i < n; ++i) {
+    uptr[i + 1] += uptr[i];
+    lptr[i + 1] += lptr[i];
   }
   // L by rows: counting sort of the pivot columns' multipliers, taken in
-  // position order so that each row's entries ascend.
-  std::vector<int64_t> next(static_cast<size_t>(n));
-  for (int64_t i = 0; i < n; ++i) next[i] = v.lptr(i + 1);
+  // position order so that each row's entries ascend (next: 0-based).
+  const auto next = uninit_array<int64_t>(n);
+  for (int64_t i = 0; i < n; ++i) next[i] = lptr[i] - 1;
   for (size_t t = 0; t < np; ++t) {
     const Pivot& pv = seq.pivots[t];
-    int64_t lend = t + 1 < np ? seq.pivots[t + 1].lbeg : static_cast<int64_t>(seq.llab.size());
+    const int64_t lend = t + 1 < np ? seq.pivots[t + 1].lbeg : nl;
+    const int64_t col = pivpos[t] + 1;
     for (int64_t e = pv.lbeg; e < lend; ++e) {
-      int64_t r = rfinal[seq.llab[e]];
-      if (!full && f.rowperm[r] < 0) continue;
-      int64_t p = next[r]++;
-      v.lidx(p) = pivpos[t] + 1;
-      v.lval(p) = seq.lval[e];
+      const int64_t r = rfinal[llab[e]];
+      if (!full && rowperm[r] < 0) continue;
+      const int64_t p = next[r]++;
+      lidx[p] = col;
+      lval[p] = lseq[e];
     }
   }
 }

@@ -47,7 +47,8 @@ class OrderedBlock {
         ubeg_(w.ubeg), uv_(w.uv), rowm_(w.rows), steprow_(w.steprow), stepcol_(w.stepcol),
         defcols_(w.defcols), pivval_(w.pivval), x_(w.x), cand_(w.cand),
         wk_(w.wk) {
-    for (std::vector<int64_t>* v : {&steprow_, &stepcol_, &defcols_, &lpend_, &ut_}) v->clear();
+    for (std::vector<int64_t>* v : {&steprow_, &stepcol_, &defcols_, &lpend_}) v->clear();
+    ut_.clear();
     li32_.clear();
     uv_.clear();
     pivval_.clear();
@@ -64,6 +65,10 @@ class OrderedBlock {
   // The block's entries counted by the memo instead of split_by_rows (no
   // dropping).
   void take_size(int64_t nz) { nz_ = nz; }
+  // Once permuted (no dropping): whether the marks of the entries that
+  // are their column's largest are `top`, by slot (the memo's entry of a
+  // block of this pattern).
+  bool same_marks(const std::vector<unsigned char>& top) const;
   // The memo's key: the pattern, when the transversal prefers the largest
   // entries with their columns negated and the other columns moved past nb
   // (so that no block's key is another's pattern).
@@ -74,17 +79,19 @@ class OrderedBlock {
   // The column sequence: minimum degree order of the block's pattern made
   // symmetric through the matching.
   std::vector<int64_t> column_order();
-  // The left-looking elimination of the columns in that order; `known`,
-  // the memo's entry of the block (null when it has none), keeps where
-  // each entry goes in step order, or gives it.
-  void eliminate(const std::vector<int64_t>& order, BlockOrder* known);
+  // The block in step order by columns for the column sequence `order`;
+  // `known`, the memo's entry of the block (null when it has none), keeps
+  // where each entry goes in step order (and with largest_first its
+  // marks), or gives it.
+  void permute(const std::vector<int64_t>& order, BlockOrder* known);
+  // The left-looking elimination of the permuted block's columns.
+  void eliminate();
   // The pivots with their U rows and L columns, then the deficient rows
   // and columns, appended to the output sequence.
   void append();
 
  private:
   bool small(double v) const { return dropping_ && std::fabs(v) <= c_.drop; }
-  void permute(const std::vector<int64_t>& order, BlockOrder* known);
   int64_t reach(int64_t k);
   void solve_reached(int64_t ntopo);
   int64_t choose_pivot(int64_t k);
@@ -116,8 +123,8 @@ class OrderedBlock {
   // in increasing row steps; rold_[s] is the local row of row step s and
   // order_ the local column of each step.
   std::vector<int64_t>&cptr_, &rold_, &order_;
-  std::vector<int64_t>& crow_;
-  std::vector<double>& cval_;
+  FillFree<int64_t>& crow_;
+  FillFree<double>& cval_;
 
   // The elimination, all by row steps (in 32 bits: the block's order is
   // below 2^31).  L by columns of pivot steps, the values in the output's L
@@ -126,9 +133,11 @@ class OrderedBlock {
   // lpend_[t] (pruning); U by columns: the pivot steps ut_ and values uv_ of
   // column k from ubeg_[k].
   int64_t l0_ = 0;
-  std::vector<int32_t>& li32_;
-  std::vector<int64_t>&lbeg_, &lpend_, &ut_, &ubeg_;
-  std::vector<double>& uv_;
+  FillFree<int32_t>& li32_;
+  std::vector<int64_t>&lbeg_, &lpend_;
+  FillFree<int64_t>& ut_;
+  std::vector<int64_t>& ubeg_;
+  FillFree<double>& uv_;
   std::vector<RowMark>& rowm_;  // each row step's pivot step (kNone before) and mark
   std::vector<int64_t>&steprow_, &stepcol_, &defcols_;
   std::vector<double>&pivval_, &x_;
@@ -173,6 +182,24 @@ void OrderedBlock::split_by_rows() {
       key_[at] = top_[at] ? -rcol_[at] : rcol_[at] + nb;  // never a pattern's own words
       ++at;
     }
+}
+
+// Column by column in step order: each column's entries lie together, so
+// its largest magnitude is found without scattering.
+bool OrderedBlock::same_marks(const std::vector<unsigned char>& top) const {
+  if (static_cast<int64_t>(top.size()) != nz_) return false;
+  const int64_t* const cptr = cptr_.data();
+  const double* const cval = cval_.data();
+  const unsigned char* const mark = top.data();
+  for (int64_t k = 0; k < nb_; ++k) {
+    double cmax = 0;
+    for (int64_t p = cptr[k]; p < cptr[k + 1]; ++p) cmax = std::max(cmax, std::fabs(cval[p]));
+    for (int64_t p = cptr[k]; p < cptr[k + 1]; ++p) {
+      const double v = std::fabs(cval[p]);
+      if ((v > 0 && v >= cmax) != (mark[p] != 0)) return false;
+    }
+  }
+  return true;
 }
 
 bool OrderedBlock::match_diagonal() {
@@ -291,16 +318,25 @@ void OrderedBlock::permute(const std::vector<int64_t>& order, BlockOrder* known)
     }
     return;
   }
-  // The memo's entry takes the slots when it can get the memory; its column
-  // starts are set only once the slots are complete.
+  // The memo's entry takes the slots (and the marks by slot) when it can
+  // get the memory; its column starts are set only once the slots are
+  // complete.
   int64_t* slot = nullptr;
+  unsigned char* mark = nullptr;
   if (known) {
     known->cptr.clear();
     try {
       known->slot.resize(nz_);
       slot = known->slot.data();
+      known->top.clear();
+      if (c_.largest_first) {
+        known->top.resize(nz_);
+        mark = known->top.data();
+      }
     } catch (const std::bad_alloc&) {
       known->slot.clear();  // only time is lost
+      slot = nullptr;
+      mark = nullptr;
     }
   }
   wk_.resize(4 * nb);  // the transversal and the order are done with it
@@ -321,7 +357,10 @@ void OrderedBlock::permute(const std::vector<int64_t>& order, BlockOrder* known)
       const int64_t at = nxt[step[m_.rcol[e] - b0]]++;
       crow_[at] = s;
       cval_[at] = v;
-      if (slot) slot[p++] = at;
+      if (slot) {
+        if (mark) mark[at] = top_[p];
+        slot[p++] = at;
+      }
     }
   }
   if (slot) {
@@ -458,7 +497,7 @@ void OrderedBlock::store_step(int64_t k, int64_t pr, int64_t ntopo) {
   x[pr] = 0.0;
   // The L column and the U column are written in room made for all their
   // candidates, then cut to what was kept.
-  std::vector<double>& lv = out_.lval;
+  FillFree<double>& lv = out_.lval;
   const size_t lat = lv.size(), iat = li32_.size();
   lv.resize(lat + static_cast<size_t>(ncand_));
   li32_.resize(iat + static_cast<size_t>(ncand_));
@@ -537,9 +576,8 @@ void OrderedBlock::prune(int64_t pr, int64_t ntopo) {
   }
 }
 
-void OrderedBlock::eliminate(const std::vector<int64_t>& order, BlockOrder* known) {
+void OrderedBlock::eliminate() {
   const int64_t nb = nb_;
-  permute(order, known);
   rowm_.assign(nb, RowMark{static_cast<int32_t>(kNone), static_cast<int32_t>(kNone)});
   x_.assign(nb, 0.0);
   wk_.resize(4 * nb);
@@ -549,7 +587,7 @@ void OrderedBlock::eliminate(const std::vector<int64_t>& order, BlockOrder* know
   ubeg_.assign(1, 0);
   const size_t want = static_cast<size_t>(nz_);  // L and U grow from there
   // The L record is shared by all blocks: it grows geometrically.
-  std::vector<double>& lx = out_.lval;
+  FillFree<double>& lx = out_.lval;
   li32_.reserve(want);
   if (lx.capacity() < lx.size() + want) lx.reserve(std::max(lx.size() + want, 2 * lx.capacity()));
   ut_.reserve(want);
@@ -609,7 +647,7 @@ void OrderedBlock::append() {
   }
   ut_.clear();
   uv_.clear();
-  std::vector<int64_t>& li = out_.llab;
+  FillFree<int64_t>& li = out_.llab;
   li.resize(out_.lval.size());
   for (size_t q = static_cast<size_t>(l0_); q < li.size(); ++q) li[q] = rold_[li32_[q - l0_]] + b0;
   for (int64_t t = 0; t < np; ++t)
@@ -635,17 +673,21 @@ bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c
   if (b1 - b0 > INT32_MAX) return false;  // the engine keeps its rows in 32 bits
   OrderedBlock blk(m, b0, b1, c, out, work);
   const bool dropping = c.drop > 0;
-  // This arrangement's block, taken for its memo entry before (its values,
-  // and so its marks of the largest entries, may have moved since: not
-  // with largest_first).
-  if (BlockOrder* same = dropping || c.largest_first
-                             ? nullptr
-                             : order_memo_find_arranged(m.id, b0, b1 - b0)) {
+  // This arrangement's block, taken for its memo entry before: it has the
+  // entry's pattern; with largest_first its values, and so its marks of
+  // the largest entries, may have moved since, so those are compared (a
+  // block whose marks moved is ordered again below).
+  if (BlockOrder* same = dropping ? nullptr
+                                  : order_memo_find_arranged(m.id, b0, b1 - b0, c.largest_first)) {
     blk.take_matching(same->match.data());
     blk.take_size(static_cast<int64_t>(same->rcol.size()));
-    blk.eliminate(same->order, same);
-    blk.append();
-    return true;
+    blk.permute(same->order, same);
+    if (!c.largest_first || blk.same_marks(same->top)) {
+      order_memo_take(same);
+      blk.eliminate();
+      blk.append();
+      return true;
+    }
   }
   blk.split_by_rows();
   const BlockPattern pat = blk.pattern();
@@ -664,10 +706,12 @@ bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c
     if (!matched) return false;
   }
   if (known) {
-    known->arranged = dropping || c.largest_first ? 0 : m.id;
+    known->arranged = dropping ? 0 : m.id;
     known->b0 = b0;
+    known->largest_first = c.largest_first;
   }
-  blk.eliminate(*order, known);
+  blk.permute(*order, known);
+  blk.eliminate();
   blk.append();
   return true;
 }

@@ -56,17 +56,25 @@ BlockOrder* order_memo_find(const BlockPattern& p, uint64_t& hash) noexcept {
 
 uint64_t order_memo_new_arrangement() noexcept { return ++sparse_state().arrangements; }
 
-BlockOrder* order_memo_find_arranged(uint64_t arranged, int64_t b0, int64_t nb) noexcept {
+BlockOrder* order_memo_find_arranged(uint64_t arranged, int64_t b0, int64_t nb,
+                                     bool largest_first) noexcept {
   OrderMemo& memo = sparse_state().orders;
   auto fits = [&](const BlockOrder& b) {
     return arranged != 0 && b.arranged == arranged && b.b0 == b0 &&
-           static_cast<int64_t>(b.rptr.size()) == nb + 1 && !b.match.empty() &&
-           static_cast<int64_t>(b.cptr.size()) == nb + 1 && b.slot.size() == b.rcol.size();
+           b.largest_first == largest_first && static_cast<int64_t>(b.rptr.size()) == nb + 1 &&
+           !b.match.empty() && static_cast<int64_t>(b.cptr.size()) == nb + 1 &&
+           b.slot.size() == b.rcol.size() && (!largest_first || b.top.size() == b.slot.size());
   };
-  if (memo.next < memo.blocks.size() && fits(memo.blocks[memo.next])) return take(memo, memo.next);
-  for (size_t i = 0; i < memo.blocks.size(); ++i)
-    if (fits(memo.blocks[i])) return take(memo, i);
+  if (memo.next < memo.blocks.size() && fits(memo.blocks[memo.next]))
+    return &memo.blocks[memo.next];
+  for (BlockOrder& b : memo.blocks)
+    if (fits(b)) return &b;
   return nullptr;
+}
+
+void order_memo_take(BlockOrder* b) noexcept {
+  OrderMemo& memo = sparse_state().orders;
+  take(memo, static_cast<size_t>(b - memo.blocks.data()));
 }
 
 BlockOrder* order_memo_store(const BlockPattern& p, uint64_t hash, const int64_t* match,

@@ -55,11 +55,17 @@ BlockOrder* order_memo_store(const BlockPattern& p, uint64_t hash, const int64_t
 // than the last, never reset but with the whole state.
 uint64_t order_memo_new_arrangement() noexcept;
 // The entry last taken for the block at first label b0 of order nb of the
-// arrangement `arranged` without dropping, when it holds the block's order
-// and slots: that block has the entry's pattern, so it is taken (marked
-// used, counted as a reuse) without splitting and comparing the block.
-// Null when there is none.  The next remembered block is tried first.
-BlockOrder* order_memo_find_arranged(uint64_t arranged, int64_t b0, int64_t nb) noexcept;
+// arrangement `arranged` without dropping, made with the same transversal
+// (`largest_first`), when it holds the block's order and slots: that block
+// has the entry's pattern.  Null when there is none; the next remembered
+// block is tried first.  The entry is not taken: with largest_first the
+// caller first checks that the marks of the largest entries are the
+// entry's, then takes it with order_memo_take.
+BlockOrder* order_memo_find_arranged(uint64_t arranged, int64_t b0, int64_t nb,
+                                     bool largest_first) noexcept;
+// Marks an entry found by order_memo_find_arranged used, counts it as a
+// reuse, and makes the block after it the next tried.
+void order_memo_take(BlockOrder* b) noexcept;
 
 }  // namespace qor::sparse
 

@@ -39,11 +39,17 @@ struct BlockOrder {
   // block by columns in step order, and that block's column starts; empty
   // until the engine has recorded them.
   std::vector<int64_t> slot, cptr;
+  // With largest_first, by slot: whether the entry was its column's
+  // largest (the marks of rcol's key in step order).
+  std::vector<unsigned char> top;
   // The arrangement of the triplets (Arranged::id, 0: none) and the first
   // label of the block the entry was last taken for without dropping: the
-  // block of that arrangement there has this pattern.
+  // block of that arrangement there has this pattern.  `largest_first`:
+  // the entry was made with the transversal that prefers the largest
+  // entries (rcol then holds the marked key, not the pattern).
   uint64_t arranged = 0;
   int64_t b0 = -1;
+  bool largest_first = false;
   bool used = false;  // taken or made by the factorisation under way
 };
 
