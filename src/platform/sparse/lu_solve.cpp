@@ -104,12 +104,44 @@ inline bool dot(const int64_t* idx, const double* val, int64_t pb, int64_t pe, c
   return true;
 }
 
+// The same, the terms from the last to the first: a row of U holds its
+// columns in increasing order, so the unknown the back substitution found
+// just before (often the first column past the diagonal) comes last, and
+// the sum of the other terms does not wait for it.
+inline bool dot_reversed(const int64_t* idx, const double* val, int64_t pb, int64_t pe,
+                         const double* c, int64_t n, double& v) {
+  double s = v;
+  const auto un = static_cast<uint64_t>(n);
+  for (int64_t p = pe - 1; p >= pb; --p) {
+    const auto k = static_cast<uint64_t>(idx[p] - 1);
+    if (k >= un) return false;
+    s -= val[p] * c[k];
+  }
+  v = s;
+  return true;
+}
+
 // c[idx[p] - 1] -= val[p] * w over p in [pb, pe); false on an index
 // outside 1..n.
 inline bool scatter(const int64_t* idx, const double* val, int64_t pb, int64_t pe, double w,
                     double* c, int64_t n) {
   const auto un = static_cast<uint64_t>(n);
   for (int64_t p = pb; p < pe; ++p) {
+    const auto k = static_cast<uint64_t>(idx[p] - 1);
+    if (k >= un) return false;
+    c[k] -= val[p] * w;
+  }
+  return true;
+}
+
+// The same, from the last entry to the first (each target still takes one
+// update, so the results are the same): a row of L holds its columns in
+// increasing order, and the transposed solve, going up, needs the last one
+// (the row just above) first.
+inline bool scatter_reversed(const int64_t* idx, const double* val, int64_t pb, int64_t pe,
+                             double w, double* c, int64_t n) {
+  const auto un = static_cast<uint64_t>(n);
+  for (int64_t p = pe - 1; p >= pb; --p) {
     const auto k = static_cast<uint64_t>(idx[p] - 1);
     if (k >= un) return false;
     c[k] -= val[p] * w;
@@ -180,7 +212,7 @@ bool block_plain(const Section& f, const int64_t* rp, bool full, int64_t lo, int
       continue;
     }
     double v = c[i - 1];
-    if (!dot(uidx, uval, pb, pe, c, n, v)) return false;
+    if (!dot_reversed(uidx, uval, pb, pe, c, n, v)) return false;
     c[i - 1] = v / f.diag[i - 1];
   }
   return true;
@@ -217,7 +249,7 @@ bool block_transposed(const Section& f, const int64_t* rp, const int64_t* cp, bo
     }
     const double vi = c[i - 1];
     if (vi == 0.0) continue;
-    if (!scatter(lidx, lval, pb, pe, vi, c, n)) return false;
+    if (!scatter_reversed(lidx, lval, pb, pe, vi, c, n)) return false;
   }
   return true;
 }
