@@ -104,23 +104,6 @@ inline bool dot(const int64_t* idx, const double* val, int64_t pb, int64_t pe, c
   return true;
 }
 
-// The same, the terms from the last to the first: a row of U holds its
-// columns in increasing order, so the unknown the back substitution found
-// just before (often the first column past the diagonal) comes last, and
-// the sum of the other terms does not wait for it.
-inline bool dot_reversed(const int64_t* idx, const double* val, int64_t pb, int64_t pe,
-                         const double* c, int64_t n, double& v) {
-  double s = v;
-  const auto un = static_cast<uint64_t>(n);
-  for (int64_t p = pe - 1; p >= pb; --p) {
-    const auto k = static_cast<uint64_t>(idx[p] - 1);
-    if (k >= un) return false;
-    s -= val[p] * c[k];
-  }
-  v = s;
-  return true;
-}
-
 // c[idx[p] - 1] -= val[p] * w over p in [pb, pe); false on an index
 // outside 1..n.
 inline bool scatter(const int64_t* idx, const double* val, int64_t pb, int64_t pe, double w,
@@ -212,7 +195,7 @@ bool block_plain(const Section& f, const int64_t* rp, bool full, int64_t lo, int
       continue;
     }
     double v = c[i - 1];
-    if (!dot_reversed(uidx, uval, pb, pe, c, n, v)) return false;
+    if (!dot(uidx, uval, pb, pe, c, n, v)) return false;
     c[i - 1] = v / f.diag[i - 1];
   }
   return true;
