@@ -2,7 +2,8 @@
 // generated plant-like matrices of 10^3 to 10^6 rows (the grid to 2*10^5,
 // the control basis to 10^5).  For each matrix:
 // analyse+factorise, fast refactorisation with new values in the same
-// pattern, one plain and one transposed solve, the normal factorisation
+// pattern, one plain and one transposed solve (of the same right-hand
+// side at every call), the normal factorisation
 // with the analysis kept (new values, pivots chosen again), and the fill (entries of L
 // and U, diagonal once, blocks off the diagonal not counted).  After the
 // Google Benchmark runs a table with the ratios ours/KLU is printed, the
@@ -315,7 +316,8 @@ void bench_ours(benchmark::State& st, const Matrix* m, int phase) {
     return;
   }
   fills[m->name].ours = o.info[15];
-  std::vector<double> b(m->n, 1.0), x(m->n);
+  const std::vector<double> b(m->n, 1.0);
+  std::vector<double> x(m->n);
   int flip = 0;
   // The first fast factorisation after a normal one records where each
   // triplet's value goes; the ones a host makes after it are timed.
@@ -331,8 +333,12 @@ void bench_ours(benchmark::State& st, const Matrix* m, int phase) {
         if (o.last_job != 2) st.SkipWithError("fast path gave way");
         break;
       case 2:
-        o.solve(b, x, false);
-        o.solve(x, b, true);
+        // Each solve starts from the same right-hand side, in place after
+        // the same copy as KLU's (see bench_klu).
+        x = b;
+        o.solve(x, x, false);
+        x = b;
+        o.solve(x, x, true);
         break;
       default:
         o.factor((flip ^= 1) ? m->val2 : m->val, 1);
@@ -355,14 +361,21 @@ void bench_klu(benchmark::State& st, const Matrix* m, int phase) {
     return;
   }
   fills[m->name].klu = k.fill();
-  std::vector<double> x(m->n, 1.0);
+  const std::vector<double> b(m->n, 1.0);
+  std::vector<double> x(m->n);
   int flip = 0;
   for (auto _ : st) {
     switch (phase) {
       case 0: k.factor(m->val); break;
       case 1: k.refactor((flip ^= 1) ? m->val2 : m->val); break;
       case 2:
+        // KLU solves in place: each solve copies the same right-hand side
+        // first.  Fed back call after call, a solution decays to subnormal
+        // numbers and then to zero (or grows to infinity), and the time
+        // measured would be that arithmetic's, not the solve's.
+        x = b;
         k.solve(x, false);
+        x = b;
         k.solve(x, true);
         break;
       default: k.refactor_normal((flip ^= 1) ? m->val2 : m->val); break;
