@@ -21,7 +21,8 @@ struct OPTQPC_block {
   int64_t LUSPED;   // LU Factorization Speed: 1 normal, 2 fast refactorisation
   int64_t IP1LIM;   // QP First Phase Limit: 1 adds the finite bounds, 0 degrees of freedom alone
   int64_t IQCURV;   // QP Curvature Test: 1 in the objective's units, 0 absolute
-  int64_t IQDROP;   // QP Small Step: 1 drops a bound of a wrong-signed multiplier first, 0 ends
+  int64_t IQDROP;   // QP Small Step: 0 ends; 1 drops a bound of a wrong-signed multiplier first;
+                    // 2 as 1, and goes on while the reduced gradient is above the solve's target
 };
 extern "C" OPTQPC_block OPTQPC;
 

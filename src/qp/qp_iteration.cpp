@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "common/data_blocks.h"
@@ -548,6 +549,24 @@ Stage unconstrained_step(Qp& q) {
 }
 
 // ---- after request 4 ------------------------------------------------------------------------
+// The curvature test of the pair of a step (QP Small Step STATIONARY):
+// while the reduced gradient of the free directions is above the caller's
+// stationarity target, a step whose curvature is below the test still
+// carries what the next direction needs (a reduced Hessian far steeper
+// than the gradients are large makes every first step along a new
+// direction small), so only a curvature at the rounding of the gradients,
+// 1000 eps ||s||_1 ||g||_inf, ends the QP there; else `quiet` as it is.
+double quiet_short_of_target(const Qp& q, double target, double quiet) {
+  const Vec<const double> g(q.a.YACT), s(q.pz);
+  double gmax = 0.0, s1 = 0.0;
+  for (int64_t i = q.nact() + 1; i <= q.nqp; ++i) {
+    gmax = std::max(gmax, std::fabs(g(i)));
+    s1 += std::fabs(s(i));
+  }
+  if (!(gmax > target)) return quiet;
+  return std::min(quiet, 1e3 * std::numeric_limits<double>::epsilon() * s1 * gmax);
+}
+
 Stage after_step(Qp& q) {
   QpState& st = state();
   st.change = 3;
@@ -555,13 +574,15 @@ Stage after_step(Qp& q) {
   if (st.ndep > 0) dependent_equations(q, 0.1 / (QORHSL.PIVZER + 1e-12), 1);
   if (OPTQPC.LPRINT == 3) qp_report(q, 2);
   // The first phase's objective is the slack's weight: its test stays at 1e-10.
-  const double quiet = q.phase2() ? eps10() * st.objective_scale : eps10();
+  double quiet = q.phase2() ? eps10() * st.objective_scale : eps10();
+  if (q.phase2() && OPTQPC.IQDROP == 2 && st.stationarity_target > 0.0)
+    quiet = quiet_short_of_target(q, st.stationarity_target, quiet);
   const HzEvent ev = hz_pair(q.hz, st.hz, q.nact(), q.a.YACT, q.qpt1, q.qpt2, q.pz, quiet,
                              OPTQPC.LPRINT, st.nnoadd, QPCNTS.MONIT);
   // A step too small to go on in the free directions (QP Small Step DROP):
   // a bound whose multiplier has the wrong sign is freed first, as at a
   // minimum of the subspace, and the QP ends only when none is left.
-  if (ev == HzEvent::end_quiet && q.phase2() && OPTQPC.IQDROP == 1) {
+  if (ev == HzEvent::end_quiet && q.phase2() && OPTQPC.IQDROP >= 1) {
     drop_candidate(q);
     if (st.idrop != 0 && st.ymin < -q.qptol) {
       QPCNTS.QPITER += 1;

@@ -17,4 +17,8 @@ void set_objective_scale(double scale) noexcept {
   g_state.objective_scale = scale > 0.0 && scale <= 1.0 ? scale : 1.0;
 }
 
+void set_stationarity_target(double target) noexcept {
+  g_state.stationarity_target = target > 0.0 ? target : 0.0;
+}
+
 }  // namespace qor::qp

@@ -86,6 +86,9 @@ struct QpState {
   // for each QP, objective_scale.h): a pair of the reduced Hessian whose
   // curvature s'y is below 1e-10 times it ends the QP.
   double objective_scale = 1.0;
+  // The largest reduced gradient the caller's convergence test accepts (0:
+  // none; objective_scale.h): a small step short of it goes on.
+  double stationarity_target = 0.0;
   // The QP ended at the iteration limit of its first phase (INFO is then
   // -QPITER, which a caller cannot tell from the other codes by value).
   bool phase1_limit = false;

@@ -131,7 +131,7 @@ inline constexpr WordCode kInfeasibility[] = {{"NO", 0}, {"FULL", 2}};
 inline constexpr WordCode kHessianStore[] = {{"RES", 0}, {"ROL", 1}};
 inline constexpr WordCode kFirstPhaseLimit[] = {{"DEG", 0}, {"BOU", 1}};
 inline constexpr WordCode kCurvatureTest[] = {{"ABS", 0}, {"OBJ", 1}};
-inline constexpr WordCode kSmallStep[] = {{"END", 0}, {"DRO", 1}};
+inline constexpr WordCode kSmallStep[] = {{"END", 0}, {"DRO", 1}, {"STA", 2}};
 inline constexpr WordCode kWatchdogReference[] = {{"ANY", 0}, {"BES", 1}};
 
 // The meaning of the words that the library stores and offers without
@@ -562,14 +562,18 @@ inline constexpr Keyword kRows[] = {
              "the current weights), so that a run of such steps must end below the point it "
              "left; ANY renews it with every trial that passes the merit test from its own "
              "start"),
-    list(122, P("QP", "SMAL", "STEP"), kSmallStep, 1, I(&OPTQPC.IQDROP)).starts(1)
+    list(122, P("QP", "SMAL", "STEP"), kSmallStep, 2, I(&OPTQPC.IQDROP)).starts(2)
         .doc("QP Small Step",
              "what the QP does after a step to the minimum along its direction whose curvature "
              "is below the QP Curvature Test: END ends the QP there; DROP first frees the "
              "active bound with the most negative multiplier (below minus the QP Convergence "
              "Tolerance) and goes on, and ends the QP only when no such bound is left, so that "
              "a QP whose steps in the free directions have become small still leaves no bound "
-             "it should have freed"),
+             "it should have freed; STATIONARY does what DROP does and, while the largest "
+             "reduced gradient of the free directions is above what the solve's stationarity "
+             "test asks (the square root of the Objective Convergence Tolerance times the "
+             "test's divisor), takes such a step as any other and goes on, ending there only "
+             "when the step's curvature is at the rounding of the gradients"),
 };
 
 }  // namespace rows

@@ -363,8 +363,12 @@ Stage start_iteration(const SqpCall& c) {
   const double scale =
       gradient_scale(gradient_floor(d.start_gradient, OPTCNV.ACCOBJ), *c.N, c.GOBJ);
   qor::qp::set_objective_scale(OPTQPC.IQCURV == 1 ? std::min(1.0, scale) : 1.0);
+  // What the stationarity test asks of the Lagrangian's gradient, for the
+  // QP's small steps (QP Small Step STATIONARY).
+  qor::qp::set_stationarity_target(stationarity_tolerance(OPTCNV.ACCOBJ) * scale);
   const bool stepped = qp_step(c, b, d);
   qor::qp::set_objective_scale(1.0);  // a QP of any other caller keeps 1e-10
+  qor::qp::set_stationarity_target(0.0);
   if (!stepped) {
     end_of_solve(c);
     return Stage::returned;

@@ -10,6 +10,7 @@
 
 #include "common/data_blocks.h"
 #include "qor/qp_working_set.h"
+#include "qp/objective_scale.h"
 #include "qp/qp_core.h"
 #include "qp/qp_harness.h"
 #include "qp/qp_state.h"
@@ -386,6 +387,55 @@ TEST_F(DropRule, SmallStepFreesAWrongSignedBoundFirst) {
     } else {
       EXPECT_EQ(c.d[1], 0.0);
       EXPECT_NE(c.flag(p.lower(2)), ' ');
+    }
+  }
+}
+
+// A reduced Hessian far steeper than the gradient is large: two free
+// variables, d3 - psi = 0, B = diag(1, 1e4, 1), g = (1e-5, 1e-5, 0), the
+// working set the equation alone.  The first step along the reduced
+// gradient has the curvature s'y = 4e-14, below the QP's 1e-10, and leaves
+// the gradient near 1e-5; the minimum is d = (-1e-5, -1e-9).  END and DROP
+// end there (nothing to drop), and so does STATIONARY without a target or
+// with one the gradient meets; with a target of 1e-8 it goes on to the
+// minimum.
+TEST_F(DropRule, SmallStepShortOfTheStationarityTargetGoesOn) {
+  qp_test::QpProblem p;
+  p.n = 3;
+  p.rows = {{{3, 1.0}}};
+  p.c = {-1.0};
+  p.b = {1.0, 0.0, 0.0, 0.0, 1e4, 0.0, 0.0, 0.0, 1.0};
+  p.g = {1e-5, 1e-5, 0.0};
+  p.xl = {-qp_test::kInf, -qp_test::kInf, -qp_test::kInf};
+  p.xu = {qp_test::kInf, qp_test::kInf, qp_test::kInf};
+  struct Case {
+    const char* what;
+    int64_t iqdrop;
+    double target;
+    bool to_minimum;
+  };
+  const Case cases[] = {
+      {"END", 0, 1e-8, false},
+      {"DROP", 1, 1e-8, false},
+      {"STATIONARY without a target", 2, 0.0, false},
+      {"STATIONARY, the gradient below the target", 2, 1e-4, false},
+      {"STATIONARY, the gradient above the target", 2, 1e-8, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    OPTQPC.IQDROP = k.iqdrop;
+    qor::qp::set_stationarity_target(k.target);
+    QpCaller c(p);
+    const int64_t info = c.solve();
+    qor::qp::set_stationarity_target(0.0);
+    EXPECT_EQ(info, 1);
+    EXPECT_NEAR(c.d[2], 1.0, 1e-12);
+    if (k.to_minimum) {
+      EXPECT_NEAR(c.d[0], -1e-5, 1e-10);
+      EXPECT_NEAR(c.d[1], -1e-9, 1e-12);
+    } else {
+      EXPECT_EQ(QPCNTS.QPCONV, 6);
+      EXPECT_GT(c.d[0], -1e-7);  // one short step
     }
   }
 }

@@ -240,7 +240,8 @@ const Row kRows[] = {
     {"Watchdog Reference = X", &QORLSA.IWDREF, nullptr, 1, -1, Q::Word},
     {"QP Small Step = End", &OPTQPC.IQDROP, nullptr, 0, -1, Q::Word},
     {"QP Small Step = Drop", &OPTQPC.IQDROP, nullptr, 1, -1, Q::Word},
-    {"QP Small Step = X", &OPTQPC.IQDROP, nullptr, 1, -1, Q::Word},
+    {"QP Small Step = Stationary", &OPTQPC.IQDROP, nullptr, 2, -1, Q::Word},
+    {"QP Small Step = X", &OPTQPC.IQDROP, nullptr, 2, -1, Q::Word},
 };
 
 // The line with the qualifier (OPT) before its "=".
