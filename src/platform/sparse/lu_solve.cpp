@@ -317,14 +317,19 @@ SolveResult lu_solve(const CKeepView& k, const CFactorView& f, bool trans, const
       to = last;
     }
     const int64_t lo = bs[s - 1], hi = bs[s] - 1;
+    if (lo == hi) {
+      // The sum and the division in one register, without a store between.
+      const int64_t pb = optr[lo - 1], pe = optr[lo];
+      double v = c[lo - 1];
+      if (pe < pb || !dot(oidx, oval, pb - 1, pe - 1, c, n, v)) return SolveResult::damaged;
+      c[lo - 1] = deficient(full, cp, lo) ? 0.0 : over_pivot(v, diag[lo - 1]);
+      continue;
+    }
     for (int64_t j = lo; j <= hi; ++j) {
       const int64_t pb = optr[j - 1], pe = optr[j];
       if (pe < pb || !dot(oidx, oval, pb - 1, pe - 1, c, n, c[j - 1])) return SolveResult::damaged;
     }
-    if (lo == hi)
-      c[lo - 1] = deficient(full, cp, lo) ? 0.0 : over_pivot(c[lo - 1], diag[lo - 1]);
-    else if (!block_transposed(sec, rp, cp, full, lo, hi))
-      return SolveResult::damaged;
+    if (!block_transposed(sec, rp, cp, full, lo, hi)) return SolveResult::damaged;
   }
   return finish(rp);
 }
