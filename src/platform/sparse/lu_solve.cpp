@@ -104,6 +104,23 @@ inline bool dot(const int64_t* idx, const double* val, int64_t pb, int64_t pe, c
   return true;
 }
 
+// The same, the terms from the last to the first: a row of U holds its
+// columns in increasing order, so the unknown the back substitution found
+// just before (often the first column past the diagonal) comes last, and
+// the sum of the other terms does not wait for it.
+inline bool dot_reversed(const int64_t* idx, const double* val, int64_t pb, int64_t pe,
+                         const double* c, int64_t n, double& v) {
+  double s = v;
+  const auto un = static_cast<uint64_t>(n);
+  for (int64_t p = pe - 1; p >= pb; --p) {
+    const auto k = static_cast<uint64_t>(idx[p] - 1);
+    if (k >= un) return false;
+    s -= val[p] * c[k];
+  }
+  v = s;
+  return true;
+}
+
 // c[idx[p] - 1] -= val[p] * w over p in [pb, pe); false on an index
 // outside 1..n.
 inline bool scatter(const int64_t* idx, const double* val, int64_t pb, int64_t pe, double w,
@@ -195,7 +212,7 @@ bool block_plain(const Section& f, const int64_t* rp, bool full, int64_t lo, int
       continue;
     }
     double v = c[i - 1];
-    if (!dot(uidx, uval, pb, pe, c, n, v)) return false;
+    if (!dot_reversed(uidx, uval, pb, pe, c, n, v)) return false;
     c[i - 1] = v / f.diag[i - 1];
   }
   return true;
@@ -290,10 +307,16 @@ SolveResult lu_solve(const CKeepView& k, const CFactorView& f, bool trans, const
         from = first;
       }
       const int64_t lo = bs[s - 1], hi = bs[s] - 1;
-      if (lo == hi)
-        c[lo - 1] = deficient(full, rp, lo) ? 0.0 : over_pivot(c[lo - 1], diag[lo - 1]);
-      else if (!block_plain(sec, rp, full, lo, hi))
-        return SolveResult::damaged;
+      if (lo == hi) {
+        // The unknown in a register for its column's scatter.
+        const double z = deficient(full, rp, lo) ? 0.0 : over_pivot(c[lo - 1], diag[lo - 1]);
+        c[lo - 1] = z;
+        const int64_t pb = optr[lo - 1], pe = optr[lo];
+        if (pe < pb) return SolveResult::damaged;
+        if (z != 0.0 && !scatter(oidx, oval, pb - 1, pe - 1, z, c, n)) return SolveResult::damaged;
+        continue;
+      }
+      if (!block_plain(sec, rp, full, lo, hi)) return SolveResult::damaged;
       for (int64_t j = lo; j <= hi; ++j) {
         const int64_t pb = optr[j - 1], pe = optr[j];
         if (pe <= pb) {
