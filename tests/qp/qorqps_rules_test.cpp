@@ -358,15 +358,23 @@ TEST_F(DropRule, Table) {
 // set the equation and d2's lower bound.  END stops there, d2 held at 0;
 // DROP frees d2 first, which moves into its interior by a step of its own
 // (small again, so that the QP then ends with no bound left to free).
-TEST_F(DropRule, SmallStepFreesAWrongSignedBoundFirst) {
+// Three variables, the equation d3 - psi = 0, B = diag(b2 on d2, 1 on the
+// others), the gradient (g1, g2, 0), d2 >= xl2 and no other bound: the
+// small-step cases below.
+qp_test::QpProblem small_step_qp(double b2, double g1, double g2, double xl2) {
   qp_test::QpProblem p;
   p.n = 3;
   p.rows = {{{3, 1.0}}};
   p.c = {-1.0};
-  p.b = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
-  p.g = {1e-6, -1e-7, 0.0};
-  p.xl = {-qp_test::kInf, 0.0, -qp_test::kInf};
+  p.b = {1.0, 0.0, 0.0, 0.0, b2, 0.0, 0.0, 0.0, 1.0};
+  p.g = {g1, g2, 0.0};
+  p.xl = {-qp_test::kInf, xl2, -qp_test::kInf};
   p.xu = {qp_test::kInf, qp_test::kInf, qp_test::kInf};
+  return p;
+}
+
+TEST_F(DropRule, SmallStepFreesAWrongSignedBoundFirst) {
+  const qp_test::QpProblem p = small_step_qp(1.0, 1e-6, -1e-7, 0.0);
   struct Case {
     int64_t iqdrop;
     int64_t ndrop;
@@ -400,14 +408,7 @@ TEST_F(DropRule, SmallStepFreesAWrongSignedBoundFirst) {
 // with one the gradient meets; with a target of 1e-8 it goes on to the
 // minimum.
 TEST_F(DropRule, SmallStepShortOfTheStationarityTargetGoesOn) {
-  qp_test::QpProblem p;
-  p.n = 3;
-  p.rows = {{{3, 1.0}}};
-  p.c = {-1.0};
-  p.b = {1.0, 0.0, 0.0, 0.0, 1e4, 0.0, 0.0, 0.0, 1.0};
-  p.g = {1e-5, 1e-5, 0.0};
-  p.xl = {-qp_test::kInf, -qp_test::kInf, -qp_test::kInf};
-  p.xu = {qp_test::kInf, qp_test::kInf, qp_test::kInf};
+  const qp_test::QpProblem p = small_step_qp(1e4, 1e-5, 1e-5, -qp_test::kInf);
   struct Case {
     const char* what;
     int64_t iqdrop;
