@@ -186,8 +186,8 @@ TEST_F(FalseSuccess, EndsSolvedOnlyAtASolution) {
 // solution; taken as 1e-10 (ABSOLUTE), every QP ended after a few steps and
 // the solve crept towards the optimum until its iteration limit.  Such an
 // end left bounds active whose multipliers had the wrong sign; with those
-// freed before a QP ends (QP Small Step DROP) the absolute test also solves
-// it, to 1e-6.
+// freed before a QP ends (QP Small Step DROP, which the default STATIONARY
+// does first) the absolute test also solves it, to 1e-6.
 TEST_F(FalseSuccess, QpsOfAnObjectiveInSmallUnitsGoOnToTheirMinimum) {
   const int64_t k = 24;
   qor_test::TestProblem capped = qor_test::elliptic_control(k);
