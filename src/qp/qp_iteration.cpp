@@ -549,6 +549,8 @@ Stage unconstrained_step(Qp& q) {
 }
 
 // ---- after request 4 ------------------------------------------------------------------------
+namespace {
+
 // The curvature test of the pair of a step (QP Small Step STATIONARY):
 // while the reduced gradient of the free directions is above the caller's
 // stationarity target, a step whose curvature is below the test still
@@ -567,6 +569,8 @@ double quiet_short_of_target(const Qp& q, double target, double quiet) {
   return std::min(quiet, 1e3 * std::numeric_limits<double>::epsilon() * s1 * gmax);
 }
 
+}  // namespace
+
 Stage after_step(Qp& q) {
   QpState& st = state();
   st.change = 3;
@@ -579,8 +583,8 @@ Stage after_step(Qp& q) {
     quiet = quiet_short_of_target(q, st.stationarity_target, quiet);
   const HzEvent ev = hz_pair(q.hz, st.hz, q.nact(), q.a.YACT, q.qpt1, q.qpt2, q.pz, quiet,
                              OPTQPC.LPRINT, st.nnoadd, QPCNTS.MONIT);
-  // A step too small to go on in the free directions (QP Small Step DROP):
-  // a bound whose multiplier has the wrong sign is freed first, as at a
+  // A step too small to go on in the free directions (QP Small Step DROP
+  // and STATIONARY): a bound whose multiplier has the wrong sign is freed first, as at a
   // minimum of the subspace, and the QP ends only when none is left.
   if (ev == HzEvent::end_quiet && q.phase2() && OPTQPC.IQDROP >= 1) {
     drop_candidate(q);
