@@ -89,64 +89,56 @@ struct Section {
   double* c;
 };
 
+// The entries p of [pb, pe) in storage order, or from the last to the
+// first (kFromLast): f(p) for each, false as soon as f gives false.
+template <bool kFromLast, class F>
+inline bool each_entry(int64_t pb, int64_t pe, F&& f) {
+  if constexpr (kFromLast) {
+    for (int64_t p = pe - 1; p >= pb; --p)
+      if (!f(p)) return false;
+  } else {
+    for (int64_t p = pb; p < pe; ++p)
+      if (!f(p)) return false;
+  }
+  return true;
+}
+
 // v - sum of val[p] * c[idx[p] - 1] over p in [pb, pe), one term after
-// the other; false on an index outside 1..n.
+// the other; false on an index outside 1..n.  From the last entry
+// (kFromLast) in the rows of U: a row holds its columns in increasing
+// order, so the unknown the back substitution found just before (often the
+// first column past the diagonal) comes last, and the sum of the other
+// terms does not wait for it.
+template <bool kFromLast = false>
 inline bool dot(const int64_t* idx, const double* val, int64_t pb, int64_t pe, const double* c,
                 int64_t n, double& v) {
   double s = v;
   const auto un = static_cast<uint64_t>(n);
-  for (int64_t p = pb; p < pe; ++p) {
+  const bool in_range = each_entry<kFromLast>(pb, pe, [&](int64_t p) {
     const auto k = static_cast<uint64_t>(idx[p] - 1);
     if (k >= un) return false;
     s -= val[p] * c[k];
-  }
-  v = s;
-  return true;
-}
-
-// The same, the terms from the last to the first: a row of U holds its
-// columns in increasing order, so the unknown the back substitution found
-// just before (often the first column past the diagonal) comes last, and
-// the sum of the other terms does not wait for it.
-inline bool dot_reversed(const int64_t* idx, const double* val, int64_t pb, int64_t pe,
-                         const double* c, int64_t n, double& v) {
-  double s = v;
-  const auto un = static_cast<uint64_t>(n);
-  for (int64_t p = pe - 1; p >= pb; --p) {
-    const auto k = static_cast<uint64_t>(idx[p] - 1);
-    if (k >= un) return false;
-    s -= val[p] * c[k];
-  }
-  v = s;
-  return true;
+    return true;
+  });
+  if (in_range) v = s;
+  return in_range;
 }
 
 // c[idx[p] - 1] -= val[p] * w over p in [pb, pe); false on an index
-// outside 1..n.
+// outside 1..n.  From the last entry (kFromLast), each target still takes
+// one update, so the results are the same: a row of L holds its columns in
+// increasing order, and the transposed solve, going up, needs the last one
+// (the row just above) first.
+template <bool kFromLast = false>
 inline bool scatter(const int64_t* idx, const double* val, int64_t pb, int64_t pe, double w,
                     double* c, int64_t n) {
   const auto un = static_cast<uint64_t>(n);
-  for (int64_t p = pb; p < pe; ++p) {
+  return each_entry<kFromLast>(pb, pe, [&](int64_t p) {
     const auto k = static_cast<uint64_t>(idx[p] - 1);
     if (k >= un) return false;
     c[k] -= val[p] * w;
-  }
-  return true;
-}
-
-// The same, from the last entry to the first (each target still takes one
-// update, so the results are the same): a row of L holds its columns in
-// increasing order, and the transposed solve, going up, needs the last one
-// (the row just above) first.
-inline bool scatter_reversed(const int64_t* idx, const double* val, int64_t pb, int64_t pe,
-                             double w, double* c, int64_t n) {
-  const auto un = static_cast<uint64_t>(n);
-  for (int64_t p = pe - 1; p >= pb; --p) {
-    const auto k = static_cast<uint64_t>(idx[p] - 1);
-    if (k >= un) return false;
-    c[k] -= val[p] * w;
-  }
-  return true;
+    return true;
+  });
 }
 
 // v / d.  A pivot of 1 (the unit rows of the bounds in a QP basis, each a
@@ -212,7 +204,7 @@ bool block_plain(const Section& f, const int64_t* rp, bool full, int64_t lo, int
       continue;
     }
     double v = c[i - 1];
-    if (!dot_reversed(uidx, uval, pb, pe, c, n, v)) return false;
+    if (!dot<true>(uidx, uval, pb, pe, c, n, v)) return false;
     c[i - 1] = v / f.diag[i - 1];
   }
   return true;
@@ -249,7 +241,7 @@ bool block_transposed(const Section& f, const int64_t* rp, const int64_t* cp, bo
     }
     const double vi = c[i - 1];
     if (vi == 0.0) continue;
-    if (!scatter_reversed(lidx, lval, pb, pe, vi, c, n)) return false;
+    if (!scatter<true>(lidx, lval, pb, pe, vi, c, n)) return false;
   }
   return true;
 }
