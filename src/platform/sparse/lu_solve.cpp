@@ -6,11 +6,10 @@
 // gives 0 for its unknown and ignores its equation, the transposed solve
 // the converse, so every solve is finite.
 //
-// The permutations and block starts may come from the copy of KEEP's words
-// that last passed the quick check (keep_memo.h): the solve then reads
-// them from there and compares KEEP's own words with them as it goes, one
-// pass over each instead of a pass to compare before the solve and another
-// to solve.
+// The permutations and block starts may be the words that last passed the
+// quick check (keep_memo.h): the solve then compares KEEP's words with the
+// memo's copy as it goes, one pass over each instead of a pass to compare
+// before the solve and another to solve.
 #include <algorithm>
 #include <cstdint>
 
@@ -23,8 +22,10 @@ namespace qor::sparse {
 namespace {
 
 // KEEP's words compared with the memo's copy (keep_memo.h) a run at a time,
-// each run just before the solve reads it, so that the words are read from
-// memory once for both; without a memo every run is the same.
+// each run of a permutation just before the solve reads it, so that the
+// words are read from memory once for both; without a memo every run is
+// the same.  The block starts are compared one at a time (copy) as the
+// blocks are taken.
 class Runs {
  public:
   static constexpr int64_t kRun = 512;  // words: a run of KEEP and its copy stay in L1
@@ -36,6 +37,10 @@ class Runs {
     return rest_ == nullptr || keep_memo_same(a, rest_ + (a - base_), count);
   }
   bool comparing() const { return rest_ != nullptr; }
+  // The memo's copy of KEEP's words from a on; nullptr without a memo.
+  const int32_t* copy(const int64_t* a) const {
+    return rest_ == nullptr ? nullptr : rest_ + (a - base_);
+  }
 
  private:
   const int64_t* base_ = nullptr;
@@ -72,6 +77,10 @@ bool unpermute(int64_t n, const int64_t* perm, const double* c, double* x, const
   }
   return true;
 }
+
+// v - 1, wrapping around at the least 64-bit word instead of overflowing
+// (a damaged block start is checked after it is read).
+inline int64_t before(int64_t v) { return static_cast<int64_t>(static_cast<uint64_t>(v) - 1); }
 
 bool overlap(const double* a, const double* b, int64_t n) {
   const auto pa = reinterpret_cast<uintptr_t>(a), pb = reinterpret_cast<uintptr_t>(b);
@@ -280,25 +289,26 @@ SolveResult lu_solve(const CKeepView& k, const CFactorView& f, bool trans, const
     }
     return unpermute(n, perm, c, x, runs) ? SolveResult::done : SolveResult::differs;
   };
-  // Block s lies from bs[s-1] to bs[s] - 1; the block starts are compared
-  // a run at a time ahead of the blocks that read them.  A 1 by 1 block:
+  // Block s lies from bs[s-1] to bs[s] - 1.  Each block's ends are checked
+  // to lie within 1..n as they are read, and each block start is compared
+  // with the memo's in the same step, the difference tested before x is
+  // written: a pass of its own over the block starts cost more than the
+  // comparison where there are as many blocks as rows.  A 1 by 1 block:
   // its unknown is its value over the pivot.  Its L and U rows are empty (L
   // lies before the diagonal and U after it inside each block), so they are
   // not read: in a damaged section whatever they hold is ignored, which
   // reads nothing out of range either.
   if (!runs.same(bs + nb, 1)) return SolveResult::differs;
+  const int32_t* const bsm = runs.copy(bs);  // the memo's block starts, or nullptr
+  int64_t bsdiff = 0;                        // their differences from KEEP's, ored
   if (!trans) {
     // c = P b, then blocks from last to first, each followed by the
     // entries above it in its columns.
     if (!permute(n, rp, b, c, runs)) return SolveResult::differs;
-    int64_t from = nb;  // bs[from..nb] compared
     for (int64_t s = nb; s >= 1; --s) {
-      if (s - 1 < from) {
-        const int64_t first = std::max<int64_t>(0, from - Runs::kRun);
-        if (!runs.same(bs + first, from - first)) return SolveResult::differs;
-        from = first;
-      }
-      const int64_t lo = bs[s - 1], hi = bs[s] - 1;
+      const int64_t lo = bs[s - 1], hi = before(bs[s]);
+      if (lo < 1 || hi < lo || hi > n) return SolveResult::differs;
+      if (bsm != nullptr) bsdiff |= lo ^ static_cast<int64_t>(bsm[s - 1]);
       if (lo == hi) {
         // The unknown in a register for its column's scatter.
         const double z = deficient(full, rp, lo) ? 0.0 : over_pivot(c[lo - 1], diag[lo - 1]);
@@ -319,19 +329,16 @@ SolveResult lu_solve(const CKeepView& k, const CFactorView& f, bool trans, const
         if (z != 0.0 && !scatter(oidx, oval, pb - 1, pe - 1, z, c, n)) return SolveResult::damaged;
       }
     }
+    if (bsdiff != 0) return SolveResult::differs;
     return finish(cp);
   }
   // Transposed: c = Q^T b, then blocks from first to last, each after the
   // entries above it in its columns.
   if (!permute(n, cp, b, c, runs)) return SolveResult::differs;
-  int64_t to = 0;  // bs[0..to-1] and bs[nb] compared
   for (int64_t s = 1; s <= nb; ++s) {
-    if (s >= to) {
-      const int64_t last = std::min<int64_t>(nb, to + Runs::kRun);
-      if (!runs.same(bs + to, last - to)) return SolveResult::differs;
-      to = last;
-    }
-    const int64_t lo = bs[s - 1], hi = bs[s] - 1;
+    const int64_t lo = bs[s - 1], hi = before(bs[s]);
+    if (lo < 1 || hi < lo || hi > n) return SolveResult::differs;
+    if (bsm != nullptr) bsdiff |= lo ^ static_cast<int64_t>(bsm[s - 1]);
     if (lo == hi) {
       // The sum and the division in one register, without a store between.
       const int64_t pb = optr[lo - 1], pe = optr[lo];
@@ -346,6 +353,7 @@ SolveResult lu_solve(const CKeepView& k, const CFactorView& f, bool trans, const
     }
     if (!block_transposed(sec, rp, cp, full, lo, hi)) return SolveResult::damaged;
   }
+  if (bsdiff != 0) return SolveResult::differs;
   return finish(rp);
 }
 
