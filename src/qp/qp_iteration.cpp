@@ -584,8 +584,9 @@ Stage after_step(Qp& q) {
   const HzEvent ev = hz_pair(q.hz, st.hz, q.nact(), q.a.YACT, q.qpt1, q.qpt2, q.pz, quiet,
                              OPTQPC.LPRINT, st.nnoadd, QPCNTS.MONIT);
   // A step too small to go on in the free directions (QP Small Step DROP
-  // and STATIONARY): a bound whose multiplier has the wrong sign is freed first, as at a
-  // minimum of the subspace, and the QP ends only when none is left.
+  // and STATIONARY): a bound whose multiplier has the wrong sign is freed
+  // first, as at a minimum of the subspace, and the QP ends only when none
+  // is left.
   if (ev == HzEvent::end_quiet && q.phase2() && OPTQPC.IQDROP >= 1) {
     drop_candidate(q);
     if (st.idrop != 0 && st.ymin < -q.qptol) {

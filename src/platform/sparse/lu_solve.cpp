@@ -298,9 +298,10 @@ SolveResult lu_solve(const CKeepView& k, const CFactorView& f, bool trans, const
   // lies before the diagonal and U after it inside each block), so they are
   // not read: in a damaged section whatever they hold is ignored, which
   // reads nothing out of range either.
-  if (!runs.same(bs + nb, 1)) return SolveResult::differs;
+  // The differences of KEEP's block starts from the memo's, ored: the last
+  // one here, the others as the blocks are taken.
   const int32_t* const bsm = runs.copy(bs);  // the memo's block starts, or nullptr
-  int64_t bsdiff = 0;                        // their differences from KEEP's, ored
+  int64_t bsdiff = bsm != nullptr ? bs[nb] ^ static_cast<int64_t>(bsm[nb]) : 0;
   if (!trans) {
     // c = P b, then blocks from last to first, each followed by the
     // entries above it in its columns.
