@@ -153,3 +153,45 @@ TEST(SparseLuRank, FastPathAgreesOnDeficiency) {
   EXPECT_EQ(lu.deficient(), def1);
   EXPECT_EQ(lu.info[4], 17);
 }
+
+// Large blocks of full rank on either side of a large deficient one, with
+// small blocks between: each block's factors are stored in their own
+// positions whatever the others' rank, so the factors solve a consistent
+// system in full, and so do those of a second factorisation on the
+// analysis the first one leaves.
+TEST(SparseLuRank, DeficientLargeBlockAmongFullOnes) {
+  const std::vector<int64_t> sizes{70, 1, 80, 3, 90};
+  const int64_t lo = 72, hi = 151;  // the 80-block, 1-based
+  for (uint64_t seed = 1; seed <= 3; ++seed) {
+    std::mt19937_64 g(seed * 17 + 5);
+    Matrix base = block_triangular(g, sizes);
+    // Row lo + 2 of the 80-block, inside the block, becomes 0.7 of row lo
+    // minus 1.3 of row lo + 1; its entries to the right of the block stay.
+    std::vector<double> d = base.dense();
+    const int64_t n = base.n, rc = lo + 2;
+    for (int64_t j = lo; j <= hi; ++j)
+      d[(rc - 1) * n + j - 1] = 0.7 * d[(lo - 1) * n + j - 1] - 1.3 * d[lo * n + j - 1];
+    Matrix m;
+    m.n = n;
+    for (int64_t i = 1; i <= n; ++i)
+      for (int64_t j = 1; j <= n; ++j)
+        if (d[(i - 1) * n + j - 1] != 0.0 || i == j) m.add(i, j, d[(i - 1) * n + j - 1]);
+    m = permuted(g, m);
+    ASSERT_EQ(dense_rank(m), n - 1) << "fixture, seed " << seed;
+    Lu lu(m, 4 * m.ne() + 3 * n * n);
+    ASSERT_EQ(lu.analyse(), 0);
+    ASSERT_GE(lu.info[13], 90) << "the largest block must take the ordered engine";
+    for (int round = 1; round <= 2; ++round) {
+      ASSERT_EQ(lu.factor(1), 2) << "seed " << seed << " round " << round;
+      EXPECT_EQ(lu.info[4], n - 1);
+      for (bool trans : {false, true}) {
+        std::vector<double> xt = random_vector(g, n);
+        std::vector<double> b = m.apply(xt, trans);
+        std::vector<double> x = lu.solve(b, trans);
+        ASSERT_EQ(lu.info[0], 0);
+        EXPECT_LT(rel_residual(m, x, b, trans), 1e-11)
+            << "seed " << seed << " round " << round << (trans ? " T" : "");
+      }
+    }
+  }
+}

@@ -167,10 +167,21 @@ struct Pivot {
 // append it: pivot t's U row holds the column labels ulab[ubeg..] (up to
 // the next pivot's ubeg) and its L column the row labels llab[lbeg..]; the
 // labels left without a pivot are listed in defrows / defcols.
+// A block of labels [b0, b0 + (p1 - p0)) whose pivots p0..p1-1 took every
+// row and column (pivot p0 + t at position b0 + t) may come by columns
+// instead: pivot p0 + t's ubeg and lbeg then start its U and L *columns*,
+// whose entries name the row's pivot step t' (position b0 + t'), in
+// increasing steps for U; so the factors are stored by rows from the
+// elimination's columns in one pass, with no labels in between.
+struct ColumnBlock {
+  size_t p0, p1;
+  int64_t b0;
+};
 struct PivotSeq {
   std::vector<Pivot> pivots;
   FillFree<int64_t> ulab, llab;
   FillFree<double> uval, lval;
+  std::vector<ColumnBlock> by_columns;  // in pivot order
   std::vector<int64_t> defrows, defcols;
   int64_t drops = 0;
   double ops = 0;

@@ -687,6 +687,7 @@ void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuF
   seq.llab.clear();
   seq.uval.clear();
   seq.lval.clear();
+  seq.by_columns.clear();
   seq.defrows.clear();
   seq.defcols.clear();
   seq.drops = 0;
@@ -766,10 +767,29 @@ void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuF
     f.unz = static_cast<int64_t>(seq.ulab.size());
     return;
   }
-  for (size_t e = 0; e < seq.ulab.size(); ++e)
-    if (f.colperm[cfinal[seq.ulab[e]]] > 0) ++f.unz;
-  for (size_t e = 0; e < seq.llab.size(); ++e)
-    if (f.rowperm[rfinal[seq.llab[e]]] > 0) ++f.lnz;
+  // A block that came by columns took all its rows and columns: every entry
+  // of it is kept.
+  const size_t np = seq.pivots.size();
+  const int64_t nu = static_cast<int64_t>(seq.ulab.size()),
+                nl = static_cast<int64_t>(seq.llab.size());
+  size_t cb = 0;  // the next block by columns
+  for (size_t t = 0; t < np;) {
+    const bool whole = cb < seq.by_columns.size() && seq.by_columns[cb].p0 == t;
+    const size_t t1 = whole ? seq.by_columns[cb++].p1 : t + 1;
+    const Pivot& pv = seq.pivots[t];
+    const int64_t uend = t1 < np ? seq.pivots[t1].ubeg : nu;
+    const int64_t lend = t1 < np ? seq.pivots[t1].lbeg : nl;
+    if (whole) {
+      f.unz += uend - pv.ubeg;
+      f.lnz += lend - pv.lbeg;
+    } else {
+      for (int64_t e = pv.ubeg; e < uend; ++e)
+        if (f.colperm[cfinal[seq.ulab[e]]] > 0) ++f.unz;
+      for (int64_t e = pv.lbeg; e < lend; ++e)
+        if (f.rowperm[rfinal[seq.llab[e]]] > 0) ++f.lnz;
+    }
+    t = t1;
+  }
 }
 
 void store_factors(const LuFactors& f, const FactorView& v) {
@@ -794,17 +814,58 @@ void store_factors(const LuFactors& f, const FactorView& v) {
   const int64_t* const llab = seq.llab.data();
   const double* const useq = seq.uval.data();
   const double* const lseq = seq.lval.data();
+  const std::vector<ColumnBlock>& bycol = seq.by_columns;
   std::fill(diag, diag + n, 0.0);
   std::fill(uptr, uptr + n + 1, 0);
   std::fill(lptr, lptr + n + 1, 0);
+  const auto next = uninit_array<int64_t>(n);  // where each row's next entry goes
+  // A block by columns is transposed with the place of the entry kAhead
+  // further on fetched ahead of its write: the writes scatter over all of
+  // the block's rows, and fetching ahead took about an eighth off the pass.
+  constexpr int64_t kAhead = 16;
   // U by rows in position order (the pivots come in position order),
   // without deficient columns; each row's count beside its start, and the
-  // L counts of each row on the way.
+  // L counts of each row on the way.  A block by columns is transposed
+  // here, its rows counted first.
   const size_t np = seq.pivots.size();
   const int64_t nu = static_cast<int64_t>(seq.ulab.size()),
                 nl = static_cast<int64_t>(seq.llab.size());
   int64_t at = 0;
-  for (size_t t = 0; t < np; ++t) {
+  size_t cb = 0;
+  for (size_t t = 0; t < np;) {
+    if (cb < bycol.size() && bycol[cb].p0 == t) {
+      const ColumnBlock& blk = bycol[cb++];
+      const int64_t b0 = blk.b0, nb = static_cast<int64_t>(blk.p1 - blk.p0);
+      const int64_t ubeg = seq.pivots[t].ubeg, lbeg = seq.pivots[t].lbeg;
+      const int64_t uend = blk.p1 < np ? seq.pivots[blk.p1].ubeg : nu;
+      const int64_t lend = blk.p1 < np ? seq.pivots[blk.p1].lbeg : nl;
+      int64_t* const ucount = uptr + b0 + 1;
+      for (int64_t j = 0; j < nb; ++j) diag[b0 + j] = seq.pivots[t + j].value;
+      for (int64_t e = ubeg; e < uend; ++e) ++ucount[ulab[e]];
+      for (int64_t e = lbeg; e < lend; ++e) ++lptr[b0 + llab[e] + 1];
+      int64_t* const unext = next.get() + b0;
+      for (int64_t j = 0, p = at; j < nb; ++j) {
+        unext[j] = p;
+        p += ucount[j];
+      }
+      for (int64_t j = 0; j < nb; ++j) {
+        const int64_t col = b0 + j + 1;
+        const int64_t e1 = j + 1 < nb ? seq.pivots[t + j + 1].ubeg : uend;
+        for (int64_t e = seq.pivots[t + j].ubeg; e < e1; ++e) {
+          if (e + kAhead < uend) {
+            const int64_t a = unext[ulab[e + kAhead]];
+            __builtin_prefetch(uidx + a, 1);
+            __builtin_prefetch(uval + a, 1);
+          }
+          const int64_t p = unext[ulab[e]]++;
+          uidx[p] = col;
+          uval[p] = useq[e];
+        }
+      }
+      at += uend - ubeg;
+      t = blk.p1;
+      continue;
+    }
     const Pivot& pv = seq.pivots[t];
     const int64_t uend = t + 1 < np ? seq.pivots[t + 1].ubeg : nu;
     const int64_t lend = t + 1 < np ? seq.pivots[t + 1].lbeg : nl;
@@ -829,6 +890,7 @@ void store_factors(const LuFactors& f, const FactorView& v) {
       }
     }
     uptr[pos + 1] = at - at0;
+    ++t;
   }
   // Counts into 1-based starts.
   uptr[0] = 1;
@@ -839,12 +901,36 @@ void store_factors(const LuFactors& f, const FactorView& v) {
   }
   // L by rows: counting sort of the pivot columns' multipliers, taken in
   // position order so that each row's entries ascend (next: 0-based).
-  const auto next = uninit_array<int64_t>(n);
   for (int64_t i = 0; i < n; ++i) next[i] = lptr[i] - 1;
-  for (size_t t = 0; t < np; ++t) {
+  cb = 0;
+  for (size_t t = 0; t < np;) {
+    if (cb < bycol.size() && bycol[cb].p0 == t) {
+      // A block by columns: its rows by pivot step, none deficient.
+      const ColumnBlock& blk = bycol[cb++];
+      const int64_t b0 = blk.b0, nb = static_cast<int64_t>(blk.p1 - blk.p0);
+      const int64_t lend = blk.p1 < np ? seq.pivots[blk.p1].lbeg : nl;
+      int64_t* const lnext = next.get() + b0;
+      for (int64_t j = 0; j < nb; ++j) {
+        const int64_t col = b0 + j + 1;
+        const int64_t e1 = j + 1 < nb ? seq.pivots[t + j + 1].lbeg : lend;
+        for (int64_t e = seq.pivots[t + j].lbeg; e < e1; ++e) {
+          if (e + kAhead < lend) {
+            const int64_t a = lnext[llab[e + kAhead]];
+            __builtin_prefetch(lidx + a, 1);
+            __builtin_prefetch(lval + a, 1);
+          }
+          const int64_t p = lnext[llab[e]]++;
+          lidx[p] = col;
+          lval[p] = lseq[e];
+        }
+      }
+      t = blk.p1;
+      continue;
+    }
     const Pivot& pv = seq.pivots[t];
     const int64_t lend = t + 1 < np ? seq.pivots[t + 1].lbeg : nl;
     const int64_t col = pivpos[t] + 1;
+    ++t;
     for (int64_t e = pv.lbeg; e < lend; ++e) {
       const int64_t r = rfinal[llab[e]];
       if (!full && rowperm[r] < 0) continue;

@@ -128,11 +128,13 @@ class OrderedBlock {
 
   // The elimination, all by row steps (in 32 bits: the block's order is
   // below 2^31).  L by columns of pivot steps, the values in the output's L
-  // record from l0_ and the rows beside them in li32_ (labels once append
-  // is done): rows li32_[lbeg_[t]-l0_..lbeg_[t+1]-l0_), searched up to
-  // lpend_[t] (pruning); U by columns: the pivot steps ut_ and values uv_ of
-  // column k from ubeg_[k].
-  int64_t l0_ = 0;
+  // record from l0_ and the rows beside them in li32_ (in the L record by
+  // append: as pivot steps, or as labels in a block with deficient
+  // columns): rows li32_[lbeg_[t]-l0_..lbeg_[t+1]-l0_), searched up to
+  // lpend_[t] (pruning); U by columns in the output's U record from u0_:
+  // the pivot steps and values of column k from ubeg_[k] (ut_ and uv_ hold
+  // them while append transposes a block with deficient columns).
+  int64_t l0_ = 0, u0_ = 0;
   FillFree<int32_t>& li32_;
   std::vector<int64_t>&lbeg_, &lpend_;
   FillFree<int64_t>& ut_;
@@ -452,7 +454,18 @@ void OrderedBlock::solve_reached(int64_t ntopo) {
     const double xt = x[steprow[t]];
     if (xt == 0.0) continue;
     const int64_t qb = lbeg[t], qe = lbeg[t + 1];
-    for (int64_t q = qb; q < qe; ++q) x[li[q]] -= lx[q] * xt;
+    // The rows of a column are distinct: four loaded before any is stored.
+    int64_t q = qb;
+    for (; q + 4 <= qe; q += 4) {
+      const int32_t i0 = li[q], i1 = li[q + 1], i2 = li[q + 2], i3 = li[q + 3];
+      const double v0 = x[i0] - lx[q] * xt, v1 = x[i1] - lx[q + 1] * xt;
+      const double v2 = x[i2] - lx[q + 2] * xt, v3 = x[i3] - lx[q + 3] * xt;
+      x[i0] = v0;
+      x[i1] = v1;
+      x[i2] = v2;
+      x[i3] = v3;
+    }
+    for (; q < qe; ++q) x[li[q]] -= lx[q] * xt;
     ops += static_cast<double>(qe - qb);
   }
   ops_ += 2.0 * ops;
@@ -521,11 +534,13 @@ void OrderedBlock::store_step(int64_t k, int64_t pr, int64_t ntopo) {
   lbeg_.push_back(static_cast<int64_t>(lv.size()));
   lpend_.push_back(lbeg_.back());
   ops_ += static_cast<double>(lbeg_[t + 1] - lbeg_[t]);
-  const size_t uat = ut_.size();
-  ut_.resize(uat + static_cast<size_t>(ntopo));
-  uv_.resize(uat + static_cast<size_t>(ntopo));
-  int64_t* const ut = ut_.data() + uat;
-  double* const uv = uv_.data() + uat;
+  FillFree<int64_t>& uk = out_.ulab;
+  FillFree<double>& ukv = out_.uval;
+  const size_t uat = uk.size();
+  uk.resize(uat + static_cast<size_t>(ntopo));
+  ukv.resize(uat + static_cast<size_t>(ntopo));
+  int64_t* const ut = uk.data() + uat;
+  double* const uv = ukv.data() + uat;
   const int64_t* const steprow = steprow_.data();
   size_t nu = 0;
   for (int64_t s = 0; s < ntopo; ++s) {
@@ -540,9 +555,9 @@ void OrderedBlock::store_step(int64_t k, int64_t pr, int64_t ntopo) {
     ut[nu] = ts;
     uv[nu++] = v;
   }
-  ut_.resize(uat + nu);
-  uv_.resize(uat + nu);
-  ubeg_.push_back(static_cast<int64_t>(ut_.size()));
+  uk.resize(uat + nu);
+  ukv.resize(uat + nu);
+  ubeg_.push_back(static_cast<int64_t>(uk.size()));
 }
 
 // Symmetric pruning: when U(ts, k) and L(pr, ts) are both nonzero, the rows
@@ -584,14 +599,17 @@ void OrderedBlock::eliminate() {
   std::fill(wk_.data(), wk_.data() + nb, kNone);  // the search's visit marks
   l0_ = static_cast<int64_t>(out_.llab.size());
   lbeg_.assign(1, l0_);
-  ubeg_.assign(1, 0);
+  u0_ = static_cast<int64_t>(out_.ulab.size());
+  ubeg_.assign(1, u0_);
   const size_t want = static_cast<size_t>(nz_);  // L and U grow from there
-  // The L record is shared by all blocks: it grows geometrically.
-  FillFree<double>& lx = out_.lval;
+  // The L and U records are shared by all blocks: they grow geometrically.
   li32_.reserve(want);
-  if (lx.capacity() < lx.size() + want) lx.reserve(std::max(lx.size() + want, 2 * lx.capacity()));
-  ut_.reserve(want);
-  uv_.reserve(want);
+  auto room = [want](auto& v) {
+    if (v.capacity() < v.size() + want) v.reserve(std::max(v.size() + want, 2 * v.capacity()));
+  };
+  room(out_.lval);
+  room(out_.ulab);
+  room(out_.uval);
   steprow_.reserve(nb);
   stepcol_.reserve(nb);
   pivval_.reserve(nb);
@@ -608,7 +626,7 @@ void OrderedBlock::eliminate() {
       const int64_t* const topo = wk_.data() + 3 * nb;
       for (int64_t s = 0; s < ntopo; ++s) x_[steprow_[topo[s]]] = 0.0;
       for (int64_t c = 0; c < ncand_; ++c) x_[cand_[c]] = 0.0;
-      ubeg_.push_back(static_cast<int64_t>(ut_.size()));
+      ubeg_.push_back(static_cast<int64_t>(out_.ulab.size()));
       continue;
     }
     store_step(k, pr, ntopo);
@@ -616,19 +634,39 @@ void OrderedBlock::eliminate() {
   }
 }
 
-// The U columns are transposed into rows by a counting sort over the pivot
-// steps (its counts in the search's work, done with); rows and columns go
-// back to their labels.
+// A block whose every column found its pivot goes out by columns (PivotSeq's
+// ColumnBlock): U's columns as they are, L's rows as their pivot steps.
+// Otherwise the U columns are transposed into rows by a counting sort over
+// the pivot steps (its counts in the search's work, done with), and rows
+// and columns go back to their labels.
 void OrderedBlock::append() {
   const int64_t np = static_cast<int64_t>(steprow_.size()), b0 = b0_;
+  if (np == nb_) {
+    const size_t p0 = out_.pivots.size();
+    FillFree<int64_t>& li = out_.llab;
+    li.resize(out_.lval.size());
+    const RowMark* const rowm = rowm_.data();
+    for (size_t q = static_cast<size_t>(l0_); q < li.size(); ++q)
+      li[q] = rowm[li32_[q - l0_]].pinv;
+    for (int64_t t = 0; t < np; ++t)
+      out_.pivots.push_back(Pivot{rold_[steprow_[t]] + b0, order_[t] + b0, pivval_[t],
+                                  ubeg_[t], lbeg_[t]});
+    out_.by_columns.push_back(ColumnBlock{p0, out_.pivots.size(), b0});
+    out_.drops += drops_;
+    out_.ops += ops_;
+    return;
+  }
+  // The block's U columns out of the record, which takes its rows in their
+  // place.
+  const int64_t u0 = u0_;
+  ut_.assign(out_.ulab.begin() + u0, out_.ulab.end());
+  uv_.assign(out_.uval.begin() + u0, out_.uval.end());
+  for (int64_t& e : ubeg_) e -= u0;
   int64_t* const ucount = wk_.data();       // np + 1 (wk_ holds 4*nb >= 2*np + 1)
   int64_t* const nxt = ucount + (np + 1);  // np
   std::fill(ucount, ucount + np + 1, 0);
   for (int64_t s : ut_) ++ucount[s + 1];
   for (int64_t t = 0; t < np; ++t) ucount[t + 1] += ucount[t];
-  const int64_t u0 = static_cast<int64_t>(out_.ulab.size());
-  out_.ulab.resize(u0 + ut_.size());
-  out_.uval.resize(u0 + ut_.size());
   {
     std::copy(ucount, ucount + np, nxt);
     int64_t* const ulab = out_.ulab.data() + u0;
@@ -653,14 +691,11 @@ void OrderedBlock::append() {
   for (int64_t t = 0; t < np; ++t)
     out_.pivots.push_back(Pivot{rold_[steprow_[t]] + b0, order_[stepcol_[t]] + b0, pivval_[t],
                                 u0 + ucount[t], lbeg_[t]});
-  // The deficient rows in increasing label order (none when every column
-  // found its pivot).
-  if (np < nb_) {
-    int64_t* const rstep = wk_.data();  // the counts are done with
-    for (int64_t s = 0; s < nb_; ++s) rstep[rold_[s]] = s;
-    for (int64_t r = 0; r < nb_; ++r)
-      if (rowm_[rstep[r]].pinv == kNone) out_.defrows.push_back(r + b0);
-  }
+  // The deficient rows in increasing label order.
+  int64_t* const rstep = wk_.data();  // the counts are done with
+  for (int64_t s = 0; s < nb_; ++s) rstep[rold_[s]] = s;
+  for (int64_t r = 0; r < nb_; ++r)
+    if (rowm_[rstep[r]].pinv == kNone) out_.defrows.push_back(r + b0);
   out_.defcols.insert(out_.defcols.end(), defcols_.begin(), defcols_.end());
   out_.drops += drops_;
   out_.ops += ops_;
