@@ -792,6 +792,37 @@ void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuF
   }
 }
 
+namespace {
+
+// The columns of a block by columns (ColumnBlock) into rows: column j of
+// the block holds the entries [piv[j].*start, piv[j + 1].*start) (the last
+// up to end) naming their rows' steps in step and their values in val;
+// each goes to the place next[its step] moves on from, with the column's
+// position b0 + j + 1.  The place of the entry kAhead further on is
+// fetched ahead of each write: the writes scatter over all of the block's
+// rows, and fetching ahead took about an eighth off the pass.
+void columns_to_rows(const Pivot* piv, int64_t Pivot::*start, int64_t b0, int64_t nb,
+                     int64_t end, const int64_t* step, const double* val, int64_t* next,
+                     int64_t* idx, double* out) {
+  constexpr int64_t kAhead = 16;
+  for (int64_t j = 0; j < nb; ++j) {
+    const int64_t col = b0 + j + 1;
+    const int64_t e1 = j + 1 < nb ? piv[j + 1].*start : end;
+    for (int64_t e = piv[j].*start; e < e1; ++e) {
+      if (e + kAhead < end) {
+        const int64_t a = next[step[e + kAhead]];
+        __builtin_prefetch(idx + a, 1);
+        __builtin_prefetch(out + a, 1);
+      }
+      const int64_t p = next[step[e]]++;
+      idx[p] = col;
+      out[p] = val[e];
+    }
+  }
+}
+
+}  // namespace
+
 void store_factors(const LuFactors& f, const FactorView& v) {
   const int64_t n = v.n;
   const PivotSeq& seq = f.seq;
@@ -819,10 +850,6 @@ void store_factors(const LuFactors& f, const FactorView& v) {
   std::fill(uptr, uptr + n + 1, 0);
   std::fill(lptr, lptr + n + 1, 0);
   const auto next = uninit_array<int64_t>(n);  // where each row's next entry goes
-  // A block by columns is transposed with the place of the entry kAhead
-  // further on fetched ahead of its write: the writes scatter over all of
-  // the block's rows, and fetching ahead took about an eighth off the pass.
-  constexpr int64_t kAhead = 16;
   // U by rows in position order (the pivots come in position order),
   // without deficient columns; each row's count beside its start, and the
   // L counts of each row on the way.  A block by columns is transposed
@@ -848,20 +875,8 @@ void store_factors(const LuFactors& f, const FactorView& v) {
         unext[j] = p;
         p += ucount[j];
       }
-      for (int64_t j = 0; j < nb; ++j) {
-        const int64_t col = b0 + j + 1;
-        const int64_t e1 = j + 1 < nb ? seq.pivots[t + j + 1].ubeg : uend;
-        for (int64_t e = seq.pivots[t + j].ubeg; e < e1; ++e) {
-          if (e + kAhead < uend) {
-            const int64_t a = unext[ulab[e + kAhead]];
-            __builtin_prefetch(uidx + a, 1);
-            __builtin_prefetch(uval + a, 1);
-          }
-          const int64_t p = unext[ulab[e]]++;
-          uidx[p] = col;
-          uval[p] = useq[e];
-        }
-      }
+      columns_to_rows(seq.pivots.data() + t, &Pivot::ubeg, b0, nb, uend, ulab, useq, unext, uidx,
+                      uval);
       at += uend - ubeg;
       t = blk.p1;
       continue;
@@ -909,21 +924,8 @@ void store_factors(const LuFactors& f, const FactorView& v) {
       const ColumnBlock& blk = bycol[cb++];
       const int64_t b0 = blk.b0, nb = static_cast<int64_t>(blk.p1 - blk.p0);
       const int64_t lend = blk.p1 < np ? seq.pivots[blk.p1].lbeg : nl;
-      int64_t* const lnext = next.get() + b0;
-      for (int64_t j = 0; j < nb; ++j) {
-        const int64_t col = b0 + j + 1;
-        const int64_t e1 = j + 1 < nb ? seq.pivots[t + j + 1].lbeg : lend;
-        for (int64_t e = seq.pivots[t + j].lbeg; e < e1; ++e) {
-          if (e + kAhead < lend) {
-            const int64_t a = lnext[llab[e + kAhead]];
-            __builtin_prefetch(lidx + a, 1);
-            __builtin_prefetch(lval + a, 1);
-          }
-          const int64_t p = lnext[llab[e]]++;
-          lidx[p] = col;
-          lval[p] = lseq[e];
-        }
-      }
+      columns_to_rows(seq.pivots.data() + t, &Pivot::lbeg, b0, nb, lend, llab, lseq,
+                      next.get() + b0, lidx, lval);
       t = blk.p1;
       continue;
     }
