@@ -53,6 +53,27 @@ struct NoFill : std::allocator<T> {
 template <class T>
 using FillFree = std::vector<T, NoFill<T>>;
 
+// x[idx[q] - base] -= s * val[q] for q in [0, len), where idx names each
+// place once: four targets are loaded before any is written, so that the
+// loads need not wait for the stores before them (the same operations as
+// one after the other).
+template <class Index>
+inline void update_distinct(double* x, const Index* idx, Index base, const double* val,
+                            int64_t len, double s) {
+  int64_t q = 0;
+  for (; q + 4 <= len; q += 4) {
+    const Index i0 = idx[q] - base, i1 = idx[q + 1] - base, i2 = idx[q + 2] - base,
+                i3 = idx[q + 3] - base;
+    const double v0 = x[i0] - s * val[q], v1 = x[i1] - s * val[q + 1];
+    const double v2 = x[i2] - s * val[q + 2], v3 = x[i3] - s * val[q + 3];
+    x[i0] = v0;
+    x[i1] = v1;
+    x[i2] = v2;
+    x[i3] = v3;
+  }
+  for (; q < len; ++q) x[idx[q] - base] -= s * val[q];
+}
+
 struct Controls {
   double dense_switch = 0.5;  // CNTL(1): density of the active matrix that starts dense code
   double u = 0.1;             // CNTL(2) in [0,1]: threshold of partial pivoting

@@ -454,18 +454,7 @@ void OrderedBlock::solve_reached(int64_t ntopo) {
     const double xt = x[steprow[t]];
     if (xt == 0.0) continue;
     const int64_t qb = lbeg[t], qe = lbeg[t + 1];
-    // The rows of a column are distinct: four loaded before any is stored.
-    int64_t q = qb;
-    for (; q + 4 <= qe; q += 4) {
-      const int32_t i0 = li[q], i1 = li[q + 1], i2 = li[q + 2], i3 = li[q + 3];
-      const double v0 = x[i0] - lx[q] * xt, v1 = x[i1] - lx[q + 1] * xt;
-      const double v2 = x[i2] - lx[q + 2] * xt, v3 = x[i3] - lx[q + 3] * xt;
-      x[i0] = v0;
-      x[i1] = v1;
-      x[i2] = v2;
-      x[i3] = v3;
-    }
-    for (; q < qe; ++q) x[li[q]] -= lx[q] * xt;
+    update_distinct<int32_t>(x, li + qb, 0, lx + qb, qe - qb, xt);  // a column names each row once
     ops += static_cast<double>(qe - qb);
   }
   ops_ += 2.0 * ops;

@@ -121,20 +121,7 @@ bool replay(const CKeepView& k, const Controls& c, const FactorView& f, const do
         const double* uvp = f.uval.ptr(ub);
         const int64_t len = ue - ub;
         if (closed) {
-          // A row of U names each column once: four loaded before any is
-          // stored.
-          int64_t q = 0;
-          for (; q + 4 <= len; q += 4) {
-            const int64_t j0 = ux[q] - 1, j1 = ux[q + 1] - 1, j2 = ux[q + 2] - 1,
-                          j3 = ux[q + 3] - 1;
-            const double v0 = w[j0] - l * uvp[q], v1 = w[j1] - l * uvp[q + 1];
-            const double v2 = w[j2] - l * uvp[q + 2], v3 = w[j3] - l * uvp[q + 3];
-            w[j0] = v0;
-            w[j1] = v1;
-            w[j2] = v2;
-            w[j3] = v3;
-          }
-          for (; q < len; ++q) w[ux[q] - 1] -= l * uvp[q];
+          update_distinct<int64_t>(w, ux, 1, uvp, len, l);  // a row of U names each column once
         } else {
           int64_t outside = 0;
           for (int64_t q = 0; q < len; ++q) {
