@@ -207,6 +207,15 @@ struct PivotSeq {
   int64_t drops = 0;
   double ops = 0;
   int64_t dense_order = 0;
+  // Where pivot t's entries start in ulab and llab; for t the number of
+  // pivots, the end of the record, so that pivots [t, t1) hold the entries
+  // [ubegin(t), ubegin(t1)).
+  int64_t ubegin(size_t t) const {
+    return t < pivots.size() ? pivots[t].ubeg : static_cast<int64_t>(ulab.size());
+  }
+  int64_t lbegin(size_t t) const {
+    return t < pivots.size() ? pivots[t].lbeg : static_cast<int64_t>(llab.size());
+  }
 };
 
 // Blocks of at least this order with a complete transversal are factorised

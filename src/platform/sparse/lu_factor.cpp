@@ -769,23 +769,19 @@ void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuF
   }
   // A block that came by columns took all its rows and columns: every entry
   // of it is kept.
-  const size_t np = seq.pivots.size();
-  const int64_t nu = static_cast<int64_t>(seq.ulab.size()),
-                nl = static_cast<int64_t>(seq.llab.size());
   size_t cb = 0;  // the next block by columns
-  for (size_t t = 0; t < np;) {
+  for (size_t t = 0; t < seq.pivots.size();) {
     const bool whole = cb < seq.by_columns.size() && seq.by_columns[cb].p0 == t;
     const size_t t1 = whole ? seq.by_columns[cb++].p1 : t + 1;
-    const Pivot& pv = seq.pivots[t];
-    const int64_t uend = t1 < np ? seq.pivots[t1].ubeg : nu;
-    const int64_t lend = t1 < np ? seq.pivots[t1].lbeg : nl;
+    const int64_t ub = seq.ubegin(t), ue = seq.ubegin(t1);
+    const int64_t lb = seq.lbegin(t), le = seq.lbegin(t1);
     if (whole) {
-      f.unz += uend - pv.ubeg;
-      f.lnz += lend - pv.lbeg;
+      f.unz += ue - ub;
+      f.lnz += le - lb;
     } else {
-      for (int64_t e = pv.ubeg; e < uend; ++e)
+      for (int64_t e = ub; e < ue; ++e)
         if (f.colperm[cfinal[seq.ulab[e]]] > 0) ++f.unz;
-      for (int64_t e = pv.lbeg; e < lend; ++e)
+      for (int64_t e = lb; e < le; ++e)
         if (f.rowperm[rfinal[seq.llab[e]]] > 0) ++f.lnz;
     }
     t = t1;
@@ -794,21 +790,23 @@ void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuF
 
 namespace {
 
-// The columns of a block by columns (ColumnBlock) into rows: column j of
-// the block holds the entries [piv[j].*start, piv[j + 1].*start) (the last
-// up to end) naming their rows' steps in step and their values in val;
-// each goes to the place next[its step] moves on from, with the column's
+// The U (or, with lower, the L) columns of a block by columns into rows:
+// pivot p0 + j's entries name their rows' steps and go to the places
+// next[step] moves on from (next by the block's steps), with the column's
 // position b0 + j + 1.  The place of the entry kAhead further on is
 // fetched ahead of each write: the writes scatter over all of the block's
 // rows, and fetching ahead took about an eighth off the pass.
-void columns_to_rows(const Pivot* piv, int64_t Pivot::*start, int64_t b0, int64_t nb,
-                     int64_t end, const int64_t* step, const double* val, int64_t* next,
+void columns_to_rows(const PivotSeq& seq, const ColumnBlock& blk, bool lower, int64_t* next,
                      int64_t* idx, double* out) {
   constexpr int64_t kAhead = 16;
-  for (int64_t j = 0; j < nb; ++j) {
-    const int64_t col = b0 + j + 1;
-    const int64_t e1 = j + 1 < nb ? piv[j + 1].*start : end;
-    for (int64_t e = piv[j].*start; e < e1; ++e) {
+  const int64_t* const step = lower ? seq.llab.data() : seq.ulab.data();
+  const double* const val = lower ? seq.lval.data() : seq.uval.data();
+  auto begin = [&](size_t t) { return lower ? seq.lbegin(t) : seq.ubegin(t); };
+  const int64_t end = begin(blk.p1);
+  for (size_t t = blk.p0; t < blk.p1; ++t) {
+    const int64_t col = blk.b0 + static_cast<int64_t>(t - blk.p0) + 1;
+    const int64_t e1 = begin(t + 1);
+    for (int64_t e = begin(t); e < e1; ++e) {
       if (e + kAhead < end) {
         const int64_t a = next[step[e + kAhead]];
         __builtin_prefetch(idx + a, 1);
@@ -855,17 +853,14 @@ void store_factors(const LuFactors& f, const FactorView& v) {
   // L counts of each row on the way.  A block by columns is transposed
   // here, its rows counted first.
   const size_t np = seq.pivots.size();
-  const int64_t nu = static_cast<int64_t>(seq.ulab.size()),
-                nl = static_cast<int64_t>(seq.llab.size());
   int64_t at = 0;
   size_t cb = 0;
   for (size_t t = 0; t < np;) {
     if (cb < bycol.size() && bycol[cb].p0 == t) {
       const ColumnBlock& blk = bycol[cb++];
       const int64_t b0 = blk.b0, nb = static_cast<int64_t>(blk.p1 - blk.p0);
-      const int64_t ubeg = seq.pivots[t].ubeg, lbeg = seq.pivots[t].lbeg;
-      const int64_t uend = blk.p1 < np ? seq.pivots[blk.p1].ubeg : nu;
-      const int64_t lend = blk.p1 < np ? seq.pivots[blk.p1].lbeg : nl;
+      const int64_t ubeg = seq.ubegin(t), uend = seq.ubegin(blk.p1);
+      const int64_t lbeg = seq.lbegin(t), lend = seq.lbegin(blk.p1);
       int64_t* const ucount = uptr + b0 + 1;
       for (int64_t j = 0; j < nb; ++j) diag[b0 + j] = seq.pivots[t + j].value;
       for (int64_t e = ubeg; e < uend; ++e) ++ucount[ulab[e]];
@@ -875,15 +870,13 @@ void store_factors(const LuFactors& f, const FactorView& v) {
         unext[j] = p;
         p += ucount[j];
       }
-      columns_to_rows(seq.pivots.data() + t, &Pivot::ubeg, b0, nb, uend, ulab, useq, unext, uidx,
-                      uval);
+      columns_to_rows(seq, blk, false, unext, uidx, uval);
       at += uend - ubeg;
       t = blk.p1;
       continue;
     }
     const Pivot& pv = seq.pivots[t];
-    const int64_t uend = t + 1 < np ? seq.pivots[t + 1].ubeg : nu;
-    const int64_t lend = t + 1 < np ? seq.pivots[t + 1].lbeg : nl;
+    const int64_t uend = seq.ubegin(t + 1), lend = seq.lbegin(t + 1);
     const int64_t pos = pivpos[t], at0 = at;
     diag[pos] = pv.value;
     if (full) {
@@ -922,15 +915,12 @@ void store_factors(const LuFactors& f, const FactorView& v) {
     if (cb < bycol.size() && bycol[cb].p0 == t) {
       // A block by columns: its rows by pivot step, none deficient.
       const ColumnBlock& blk = bycol[cb++];
-      const int64_t b0 = blk.b0, nb = static_cast<int64_t>(blk.p1 - blk.p0);
-      const int64_t lend = blk.p1 < np ? seq.pivots[blk.p1].lbeg : nl;
-      columns_to_rows(seq.pivots.data() + t, &Pivot::lbeg, b0, nb, lend, llab, lseq,
-                      next.get() + b0, lidx, lval);
+      columns_to_rows(seq, blk, true, next.get() + blk.b0, lidx, lval);
       t = blk.p1;
       continue;
     }
     const Pivot& pv = seq.pivots[t];
-    const int64_t lend = t + 1 < np ? seq.pivots[t + 1].lbeg : nl;
+    const int64_t lend = seq.lbegin(t + 1);
     const int64_t col = pivpos[t] + 1;
     ++t;
     for (int64_t e = pv.lbeg; e < lend; ++e) {
