@@ -61,9 +61,10 @@ Factors factors_of(Lu& lu) {
 struct FreshFactors {
   Factors first, again;
 };
-FreshFactors fresh(const Matrix& m) {
+FreshFactors fresh(const Matrix& m, int64_t min_block) {
   qor::sparse::sparse_state().normal.p.reset();
   Lu lu(m, 60 * m.ne());
+  lu.icntl[5] = min_block;
   EXPECT_EQ(lu.analyse(), 0);
   EXPECT_EQ(lu.factor(1), 0);
   FreshFactors f{factors_of(lu), {}};
@@ -85,12 +86,14 @@ TEST(SparseLuScratch, KeptWorkArraysGiveTheFactorsOfEmptyOnes) {
   struct Step {
     const char* what;
     Matrix m;
+    int64_t min_block = 1;  // ICNTL(6): larger merges the small blocks of the analysis
   };
   const Step steps[] = {
       {"first", big},
       {"new values, the same pattern", revalued(big, 1e-3)},
       {"another pattern of the same order", other},
       {"back to the first pattern", revalued(big, 2e-3)},
+      {"the same triplets, their small blocks merged", revalued(big, 2e-3), 50},
       {"the same triplets in another order", reordered(big)},
       {"one block", ring(200)},
       {"one block, its triplets in another order", reordered(ring(200))},
@@ -98,12 +101,13 @@ TEST(SparseLuScratch, KeptWorkArraysGiveTheFactorsOfEmptyOnes) {
       {"the first again", big},
   };
   std::vector<FreshFactors> want;
-  for (const Step& s : steps) want.push_back(fresh(s.m));
+  for (const Step& s : steps) want.push_back(fresh(s.m, s.min_block));
   // Now each step finds the work arrays the step before it left.
   for (size_t i = 0; i < std::size(steps); ++i) {
     SCOPED_TRACE(steps[i].what);
     const Matrix& m = steps[i].m;
     Lu lu(m, 60 * m.ne());
+    lu.icntl[5] = steps[i].min_block;
     ASSERT_EQ(lu.analyse(), 0);
     ASSERT_EQ(lu.factor(1), 0);
     EXPECT_TRUE(same(factors_of(lu), want[i].first)) << "analysed afresh";

@@ -130,10 +130,12 @@ struct Arranged {
   // its value went, and the columns.
   std::vector<int64_t> at;
   std::vector<ColumnAt> colat;
-  // For arrange_normal: what the arrangement was made for, whether it can
-  // be taken again, and its number (order_memo_new_arrangement: no other
-  // arrangement of the process has it; 0 before the first).
+  // For arrange_normal: what the arrangement was made for (the triplets'
+  // pattern and the number of the frame), whether it can be taken again,
+  // and its number (order_memo_new_arrangement: no other arrangement of
+  // the process has it; 0 before the first).
   std::vector<int64_t> key;
+  uint64_t frame = 0;
   bool reusable = false;
   uint64_t id = 0;
 };
@@ -159,15 +161,17 @@ struct OffEntries {
 // blocks do not fit the stored column starts.
 bool arrange(const Triplets& t, const Frame& fr, const Controls& c, Arranged& out,
              const OffValues* off = nullptr, OffEntries* gather = nullptr);
-// The normal path's arrangement in the canonical analysis kc (frame fr),
+// The normal path's arrangement in the frame fr of a canonical analysis,
 // gathering the entries above the blocks: when `out` and `gather` were
 // made by the last call for the same triplet pattern (IRN(1..2NE), word
-// for word) and the same positions and blocks, only the values are put in
-// their places again, which gives the same arrangement.  same_triplets: the
-// caller has just found IRN(1..2NE) equal to the key's, so only the rest of
-// the key is compared.  False as arrange.
-bool arrange_normal(const Triplets& t, const CKeepView& kc, const Frame& fr, const Controls& c,
-                    Arranged& out, OffEntries& gather, bool same_triplets = false);
+// for word) in the same frame, only the values are put in their places
+// again, which gives the same arrangement.  frame: the caller's number of
+// fr, a new one whenever the frame is made again (its positions or blocks
+// may differ).  same_triplets: the caller has just found IRN(1..2NE) equal
+// to the key's, so only the rest of the key is compared.  False as
+// arrange.
+bool arrange_normal(const Triplets& t, const Frame& fr, const Controls& c, Arranged& out,
+                    OffEntries& gather, uint64_t frame, bool same_triplets = false);
 
 // The pattern hash of IRN(1..2NE) (pattern_hash) when IRN equals, word for
 // word, the triplets the normal factorisation's kept work arrays were last
@@ -300,8 +304,8 @@ struct LuFactors {
   double ops = 0;
   int64_t dense_order = 0;  // sum of the orders of the dense tails
   PivotSeq seq;
-  std::vector<int64_t> rfinal, cfinal, pivpos;  // final positions of labels; of pivot t
-  std::vector<int64_t> clabel;                  // the column label at each final position
+  std::vector<int64_t> rfinal, cfinal;  // final positions of labels
+  std::vector<int64_t> clabel;          // the column label at each final position
 };
 
 // Normal factorisation: Markowitz pivoting with threshold u inside each

@@ -125,24 +125,21 @@ bool arrange(const Triplets& t, const Frame& fr, const Controls& c, Arranged& ou
   return true;
 }
 
-bool arrange_normal(const Triplets& t, const CKeepView& kc, const Frame& fr, const Controls& c,
-                    Arranged& out, OffEntries& gather, bool same_triplets) {
+bool arrange_normal(const Triplets& t, const Frame& fr, const Controls& c, Arranged& out,
+                    OffEntries& gather, uint64_t frame, bool same_triplets) {
   const int64_t n = t.n, ne = t.ne;
-  // The key: NE, the triplets' pattern, the positions and block starts.
-  const int64_t pwords = 2 * n + kc.nblocks() + 1;
+  // The key: NE and the triplets' pattern; the frame beside it.
   const int64_t* const tri = t.row.ptr(1);  // rows then columns, IRN(1..2NE)
-  const int64_t* const pos = kc.rowperm().ptr(1);
-  const bool same = out.reusable && static_cast<int64_t>(out.key.size()) == 1 + 2 * ne + pwords &&
-                    out.key[0] == ne &&
-                    (same_triplets || std::equal(tri, tri + 2 * ne, out.key.begin() + 1)) &&
-                    std::equal(pos, pos + pwords, out.key.begin() + 1 + 2 * ne);
+  const bool same = out.reusable && out.frame == frame &&
+                    static_cast<int64_t>(out.key.size()) == 1 + 2 * ne && out.key[0] == ne &&
+                    (same_triplets || std::equal(tri, tri + 2 * ne, out.key.begin() + 1));
   if (!same) {
     out.reusable = false;
     if (!arrange(t, fr, c, out, nullptr, &gather)) return false;
-    out.key.resize(static_cast<size_t>(1 + 2 * ne + pwords));
+    out.key.resize(static_cast<size_t>(1 + 2 * ne));
     out.key[0] = ne;
     std::copy(tri, tri + 2 * ne, out.key.begin() + 1);
-    std::copy(pos, pos + pwords, out.key.begin() + 1 + 2 * ne);
+    out.frame = frame;
     out.reusable = true;
     out.id = order_memo_new_arrangement();
     return true;
@@ -698,11 +695,10 @@ void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuF
   for (int64_t s = 1; s <= k.nblocks(); ++s)
     if (b(s + 1) - b(s) < kOrderedMin) small_max = std::max(small_max, b(s + 1) - b(s));
   const OrderMemoScope memo;      // the ordered engine's blocks of this factorisation
-  std::vector<int64_t>&rfinal = f.rfinal, &cfinal = f.cfinal, &pivpos = f.pivpos;
+  std::vector<int64_t>&rfinal = f.rfinal, &cfinal = f.cfinal;
   // Every label and position is written below: a pivot's or a deficient one's.
   rfinal.resize(n);
   cfinal.resize(n);
-  pivpos.clear();
   f.rowperm.resize(n);
   f.colperm.resize(n);
   f.clabel.resize(n);
@@ -714,27 +710,39 @@ void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuF
     seq.defrows.clear();
     seq.defcols.clear();
     if (b1 - b0 == 1) {
-      // A 1 by 1 block: its entry (if any) is the pivot.
-      bool ok = false;
-      if (m.rptr[b0 + 1] > m.rptr[b0]) {
-        double v = m.rval[m.rptr[b0]];
-        if (c.drop > 0 && std::fabs(v) <= c.drop) {
-          ++drops;
-        } else if (std::fabs(v) > m.ztol[b0]) {
-          seq.pivots.push_back(Pivot{b0, b0, v, static_cast<int64_t>(seq.ulab.size()),
-                                    static_cast<int64_t>(seq.llab.size())});
-          ok = true;
+      // A run of 1 by 1 blocks: each one's entry (if any) is its pivot, at
+      // its own position, or the block is deficient.
+      int64_t e1 = b1;
+      for (; s < k.nblocks() && b(s + 2) - b(s + 1) == 1; ++s) ++e1;
+      const int64_t ub = static_cast<int64_t>(seq.ulab.size());
+      const int64_t lb = static_cast<int64_t>(seq.llab.size());
+      for (int64_t p = b0; p < e1; ++p) {
+        bool ok = false;
+        double v = 0;
+        if (m.rptr[p + 1] > m.rptr[p]) {
+          v = m.rval[m.rptr[p]];
+          if (c.drop > 0 && std::fabs(v) <= c.drop)
+            ++drops;
+          else
+            ok = std::fabs(v) > m.ztol[p];
+        }
+        rfinal[p] = cfinal[p] = p;
+        f.clabel[p] = p;
+        const int64_t r = std::abs(erp(p + 1)), q = std::abs(ecp(p + 1));
+        f.rowperm[p] = ok ? r : -r;
+        f.colperm[p] = ok ? q : -q;
+        if (ok) {
+          seq.pivots.push_back(Pivot{p, p, v, ub, lb});
+          ++f.rank;
         }
       }
-      if (!ok) {
-        seq.defrows.push_back(b0);
-        seq.defcols.push_back(b0);
-      }
-    } else if (b1 - b0 < kOrderedMin
-                   ? !(kept && kept->usable[b0] &&
-                       factor_kept_order(m, b0, b1, kept->row.data() + b0, kept->col.data() + b0,
-                                         c, seq, kept->work))
-                   : !factor_ordered(m, b0, b1, c, seq, work)) {
+      continue;
+    }
+    if (b1 - b0 < kOrderedMin
+            ? !(kept && kept->usable[b0] &&
+                factor_kept_order(m, b0, b1, kept->row.data() + b0, kept->col.data() + b0, c,
+                                  seq, kept->work))
+            : !factor_ordered(m, b0, b1, c, seq, work)) {
       if (!mk || mk->order() < b1 - b0)
         mk = std::make_unique<Markowitz>(m, c, std::max(b1 - b0, small_max), seq);
       mk->block(b0, b1);
@@ -746,7 +754,6 @@ void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuF
       f.rowperm[pos] = std::abs(erp(pv.row + 1));
       f.colperm[pos] = std::abs(ecp(pv.col + 1));
       f.clabel[pos] = pv.col;
-      pivpos.push_back(pos);
     }
     f.rank += static_cast<int64_t>(seq.pivots.size() - first);
     for (size_t t = 0; t < seq.defrows.size(); ++t, ++pos) {
@@ -836,7 +843,6 @@ void store_factors(const LuFactors& f, const FactorView& v) {
   double* const lval = v.lval.ptr(1);
   const int64_t* const rfinal = f.rfinal.data();
   const int64_t* const cfinal = f.cfinal.data();
-  const int64_t* const pivpos = f.pivpos.data();
   const int64_t* const rowperm = f.rowperm.data();
   const int64_t* const colperm = f.colperm.data();
   const int64_t* const ulab = seq.ulab.data();
@@ -877,7 +883,7 @@ void store_factors(const LuFactors& f, const FactorView& v) {
     }
     const Pivot& pv = seq.pivots[t];
     const int64_t uend = seq.ubegin(t + 1), lend = seq.lbegin(t + 1);
-    const int64_t pos = pivpos[t], at0 = at;
+    const int64_t pos = rfinal[pv.row], at0 = at;
     diag[pos] = pv.value;
     if (full) {
       for (int64_t e = pv.ubeg; e < uend; ++e, ++at) {
@@ -921,7 +927,7 @@ void store_factors(const LuFactors& f, const FactorView& v) {
     }
     const Pivot& pv = seq.pivots[t];
     const int64_t lend = seq.lbegin(t + 1);
-    const int64_t col = pivpos[t] + 1;
+    const int64_t col = rfinal[pv.row] + 1;
     ++t;
     for (int64_t e = pv.lbeg; e < lend; ++e) {
       const int64_t r = rfinal[llab[e]];

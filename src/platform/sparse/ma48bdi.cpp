@@ -151,9 +151,11 @@ struct NormalScratch {
   // The pattern hash that IRN(1..2NE) of the arrangement's key (which
   // arrange_normal compares word for word) was found to have.
   int64_t key_hash = 0;
-  // What `frame` and the canonical permutations were made from: n, then
-  // KEEP's permutations and block starts; and those canonical words.
-  std::vector<int64_t> frame_key, frame_canon;
+  // What `frame` and the canonical analysis in nf.canon were made from: n,
+  // then KEEP's permutations and block starts; and the number of that
+  // frame, new each time they are made again (0: none yet).
+  std::vector<int64_t> frame_key;
+  uint64_t frame_number = 0;
 };
 void NormalScratchFree::operator()(NormalScratch* s) const noexcept { delete s; }
 
@@ -212,10 +214,10 @@ void trim_normal_scratch(size_t bound) noexcept {
   const OrderedWork& w = s->ordered;
   const size_t held =
       bytes_of(s->frame.row, s->frame.col, s->frame.blk, m.rptr, m.rcol, m.rval, m.ztol, m.at,
-               m.colat, m.key, s->nf.canon, f.rowperm, f.colperm, f.rfinal, f.cfinal, f.pivpos, f.clabel,
+               m.colat, m.key, s->nf.canon, f.rowperm, f.colperm, f.rfinal, f.cfinal, f.clabel,
                f.seq.pivots, f.seq.ulab, f.seq.llab, f.seq.uval, f.seq.lval, f.seq.defrows,
                f.seq.defcols, s->nf.off.ptr, s->nf.off.row, s->nf.off.val, s->kept.row,
-               s->kept.col, s->kept.usable, s->kept.work.d, s->frame_key, s->frame_canon) +
+               s->kept.col, s->kept.usable, s->kept.work.d, s->frame_key) +
       bytes_of(w.rptr, w.rcol, w.mr, w.node, w.cptr, w.rold, w.order, w.crow, w.wk, w.lbeg,
                w.lpend, w.ut, w.ubeg, w.steprow, w.stepcol, w.defcols, w.cand, w.cval,
                w.uv, w.pivval, w.x, w.li32, w.rows);
@@ -252,27 +254,26 @@ void take_kept_order(const CKeepView& k, const Frame& fr, KeptOrder& kept) {
 // The canonical copy of k's analysis in s.nf.canon and its frame in
 // s.frame.  Both depend on KEEP's permutations and block starts alone, so
 // when those are the words the last call had (new values in the kept
-// pivot order) the frame stands and the canonical words are copied back.
+// pivot order) both stand: only the header is copied again.  Nothing
+// writes nf.canon's permutations and block starts but this routine.
 void canonical_analysis(const CKeepView& k, NormalScratch& s) {
   const int64_t n = k.n;
   const int64_t words = 2 * n + k.nblocks() + 1;  // permutations and block starts
   NewFactors& nf = s.nf;
-  // The canonical copy needs the header, the permutations and the block starts.
-  nf.canon.resize(static_cast<size_t>(kHeader + words));
   const int64_t* const from = k.rowperm().ptr(1);
-  if (static_cast<int64_t>(s.frame_key.size()) == 1 + words && s.frame_key[0] == n &&
-      std::equal(from, from + words, s.frame_key.begin() + 1)) {
-    nf.kc = KeepView{Vec<int64_t>(nf.canon.data()), n};
+  if (s.frame_number != 0 && static_cast<int64_t>(s.frame_key.size()) == 1 + words &&
+      s.frame_key[0] == n && std::equal(from, from + words, s.frame_key.begin() + 1)) {
     for (int64_t w = 1; w <= kHeader; ++w) nf.kc.word(w) = k.word(w);
-    std::copy(s.frame_canon.begin(), s.frame_canon.end(), nf.canon.begin() + kHeader);
     return;
   }
   s.frame_key.clear();
+  // The canonical copy needs the header, the permutations and the block starts.
+  nf.canon.resize(static_cast<size_t>(kHeader + words));
   nf.kc = canonical_copy(k, nf.canon.data(), s.frame);
-  s.frame_canon.assign(nf.canon.begin() + kHeader, nf.canon.end());
   s.frame_key.resize(static_cast<size_t>(1 + words));
   s.frame_key[0] = n;
   std::copy(from, from + words, s.frame_key.begin() + 1);
+  ++s.frame_number;
 }
 
 // The normal path: each block's rows and columns are taken in increasing
@@ -289,17 +290,12 @@ bool factor_anew(const Triplets& t, const CKeepView& k, const Controls& c, bool 
   canonical_analysis(k, s);
   const Frame& fr = s.frame;
   Arranged& m = s.arranged;
-  if (!arrange_normal(t, nf.kc, fr, c, m, nf.off, irn_is_key)) return false;
+  if (!arrange_normal(t, fr, c, m, nf.off, s.frame_number, irn_is_key)) return false;
   s.key_hash = k.word(kwPatternHash);  // the caller has checked IRN against it
   LuFactors& lf = nf.lf;
   const bool kept = k.pivot_order() && c.drop <= 0;
   if (kept) take_kept_order(k, fr, s.kept);
   factor_normal(m, nf.kc, c, lf, s.ordered, kept ? &s.kept : nullptr);
-  Vec<int64_t> rp = nf.kc.rowperm(), cp = nf.kc.colperm();
-  for (int64_t p = 1; p <= n; ++p) {
-    rp(p) = lf.rowperm[p - 1];
-    cp(p) = lf.colperm[p - 1];
-  }
   r.space = factor_space(n, t.ne, lf.lnz, lf.unz, nf.onz());
   r.rank = lf.rank;
   r.drops = lf.drops;
@@ -330,11 +326,12 @@ void store_new_factors(const Triplets& t, const KeepView& k, const NewFactors& n
                         (held ? kFlagHeld : 0) + kFlagChecked;
   bool same = k.word(kwFlags) == flags && k.word(kwNRank) == r.rank && k.word(kwLnz) == r.lnz &&
               k.word(kwUnz) == r.unz && k.word(kwOnz) == onz && k.word(kwFactorEnd) == r.space;
-  Vec<int64_t> krp = k.rowperm(), kcp = k.colperm(), rp = nf.kc.rowperm(), cp = nf.kc.colperm();
+  Vec<int64_t> krp = k.rowperm(), kcp = k.colperm();
+  const int64_t *const rp = nf.lf.rowperm.data(), *const cp = nf.lf.colperm.data();
   for (int64_t p = 1; p <= n; ++p) {
-    same = same && krp(p) == rp(p) && kcp(p) == cp(p);
-    krp(p) = rp(p);
-    kcp(p) = cp(p);
+    same = same && krp(p) == rp[p - 1] && kcp(p) == cp[p - 1];
+    krp(p) = rp[p - 1];
+    kcp(p) = cp[p - 1];
   }
   k.word(kwNRank) = r.rank;
   k.word(kwLnz) = r.lnz;
