@@ -176,26 +176,31 @@ void components(int64_t n, const std::vector<int64_t>& ptr, const int64_t* col,
   // edge i -> r, listed in `to`.
   std::vector<I> to(ptr[n]);
   for (int64_t p = 0; p < ptr[n]; ++p) to[p] = static_cast<I>(colrow[col[p] - 1] - 1);
-  // What the search keeps of a node, together: its index (-1 before the
-  // visit, kDone once its component is complete, so that it no longer
-  // lowers anyone's link), its low link and its next and last edges.
+  // What the search keeps of a node: its index (-1 before the visit,
+  // kDone once its component is complete, so that it no longer lowers
+  // anyone's link), apart from its low link and its next and last edges,
+  // which only the nodes on the search path need.  Each edge reads the
+  // index of a node at random; alone, the indices take a quarter of the
+  // memory (they stay in the cache longer).
   constexpr I kDone = std::numeric_limits<I>::max();
   struct Node {
-    I index = -1, low = 0, edge = 0, end = 0;
+    I low = 0, edge = 0, end = 0;
   };
+  std::vector<I> index(n, I{-1});
   std::vector<Node> node(n);
   std::vector<I> tstack, cstack;
   tstack.reserve(n);
   cstack.reserve(n);
   I counter = 0;
   auto visit = [&](I v) {
-    node[v] = Node{counter, counter, static_cast<I>(ptr[v]), static_cast<I>(ptr[v + 1])};
+    index[v] = counter;
+    node[v] = Node{counter, static_cast<I>(ptr[v]), static_cast<I>(ptr[v + 1])};
     ++counter;
     tstack.push_back(v);
     cstack.push_back(v);
   };
   for (int64_t s = 0; s < n; ++s) {
-    if (node[s].index >= 0) continue;
+    if (index[s] >= 0) continue;
     visit(static_cast<I>(s));
     while (!cstack.empty()) {
       const I v = cstack.back();
@@ -204,7 +209,7 @@ void components(int64_t n, const std::vector<int64_t>& ptr, const int64_t* col,
       while (nv.edge < nv.end) {
         const I w = to[nv.edge++];
         if (w == v) continue;
-        const I iw = node[w].index;
+        const I iw = index[w];
         if (iw < 0) {
           visit(w);
           descended = true;
@@ -218,13 +223,13 @@ void components(int64_t n, const std::vector<int64_t>& ptr, const int64_t* col,
         Node& nu = node[cstack.back()];
         if (nv.low < nu.low) nu.low = nv.low;
       }
-      if (nv.low == nv.index) {
+      if (nv.low == index[v]) {
         comp_start.push_back(static_cast<int64_t>(comp_rows.size()));
         I w;
         do {
           w = tstack.back();
           tstack.pop_back();
-          node[w].index = kDone;
+          index[w] = kDone;
           comp_rows.push_back(w);
         } while (w != v);
       }

@@ -716,26 +716,34 @@ void factor_normal(const Arranged& m, const CKeepView& k, const Controls& c, LuF
       for (; s < k.nblocks() && b(s + 2) - b(s + 1) == 1; ++s) ++e1;
       const int64_t ub = static_cast<int64_t>(seq.ulab.size());
       const int64_t lb = static_cast<int64_t>(seq.llab.size());
+      // The arrays as pointers, so that they are not loaded again after
+      // each pivot appended.
+      const int64_t *const rptr = m.rptr.data(), *const rp = erp.ptr(1), *const cp = ecp.ptr(1);
+      const double *const rval = m.rval.data(), *const ztol = m.ztol.data();
+      int64_t *const rf = rfinal.data(), *const cf = cfinal.data(), *const cl = f.clabel.data();
+      int64_t *const rowperm = f.rowperm.data(), *const colperm = f.colperm.data();
+      const double drop = c.drop;
+      int64_t taken = 0;
       for (int64_t p = b0; p < e1; ++p) {
         bool ok = false;
         double v = 0;
-        if (m.rptr[p + 1] > m.rptr[p]) {
-          v = m.rval[m.rptr[p]];
-          if (c.drop > 0 && std::fabs(v) <= c.drop)
+        if (rptr[p + 1] > rptr[p]) {
+          v = rval[rptr[p]];
+          if (drop > 0 && std::fabs(v) <= drop)
             ++drops;
           else
-            ok = std::fabs(v) > m.ztol[p];
+            ok = std::fabs(v) > ztol[p];
         }
-        rfinal[p] = cfinal[p] = p;
-        f.clabel[p] = p;
-        const int64_t r = std::abs(erp(p + 1)), q = std::abs(ecp(p + 1));
-        f.rowperm[p] = ok ? r : -r;
-        f.colperm[p] = ok ? q : -q;
+        rf[p] = cf[p] = cl[p] = p;
+        const int64_t r = std::abs(rp[p]), q = std::abs(cp[p]);
+        rowperm[p] = ok ? r : -r;
+        colperm[p] = ok ? q : -q;
         if (ok) {
           seq.pivots.push_back(Pivot{p, p, v, ub, lb});
-          ++f.rank;
+          ++taken;
         }
       }
+      f.rank += taken;
       continue;
     }
     if (b1 - b0 < kOrderedMin
