@@ -186,15 +186,19 @@ void components(int64_t n, const std::vector<int64_t>& ptr, const int64_t* col,
   struct Node {
     I low = 0, edge = 0, end = 0;
   };
+  // The edges of each node are set in one pass ahead, so that a visit,
+  // which comes at random, writes the one record it reads next.
   std::vector<I> index(n, I{-1});
   std::vector<Node> node(n);
+  for (int64_t v = 0; v < n; ++v)
+    node[v] = Node{0, static_cast<I>(ptr[v]), static_cast<I>(ptr[v + 1])};
   std::vector<I> tstack, cstack;
   tstack.reserve(n);
   cstack.reserve(n);
   I counter = 0;
   auto visit = [&](I v) {
     index[v] = counter;
-    node[v] = Node{counter, static_cast<I>(ptr[v]), static_cast<I>(ptr[v + 1])};
+    node[v].low = counter;
     ++counter;
     tstack.push_back(v);
     cstack.push_back(v);
