@@ -147,13 +147,15 @@ void fail_each_allocation(const Lu& start, int64_t job, const std::vector<double
       continue;
     }
     const std::vector<qor::sparse::BlockOrder>& memo = qor::sparse::sparse_state().orders.blocks;
-    const bool memo_short = memo.empty() || std::any_of(memo.begin(), memo.end(), [](const auto& e) {
-                              return !e.match.empty() && e.slot.empty();
-                            });
+    const bool memo_short =
+        memo.empty() || std::any_of(memo.begin(), memo.end(), [](const auto& e) {
+          return !e.match.empty() && (e.slot.empty() || e.trace.pivot.empty());
+        });
     if (status == 0 && memo_short) {
       // The memo of the block orders found no memory (for an entry, or for
-      // the slots of one): it stored nothing, or the entry without its
-      // slots, and the factorisation went on to the factors it always gives.
+      // the slots or the elimination's trace of one): it stored nothing, or
+      // the entry without them, and the factorisation went on to the
+      // factors it always gives.
       EXPECT_EQ(armed.unit20, "") << where;
       EXPECT_EQ(lu.job, 1) << where;
       expect_same(outcome(lu, status, b), want, where);

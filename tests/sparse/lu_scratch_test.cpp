@@ -115,3 +115,48 @@ TEST(SparseLuScratch, KeptWorkArraysGiveTheFactorsOfEmptyOnes) {
     EXPECT_TRUE(same(factors_of(lu), want[i].again)) << "on the kept analysis";
   }
 }
+
+// A normal factorisation on the kept analysis follows the last one's
+// elimination column by column as long as it pivots on the same rows; a
+// threshold that moves a pivot somewhere in the block sends the columns
+// after it back to the search.  Either way the factors are those of a
+// factorisation that starts from empty work arrays.
+TEST(SparseLuScratch, AnotherPivotOnTheKeptOrderGivesTheFactorsOfEmptyOnes) {
+  // One large block: a weak diagonal, so that the threshold decides pivots.
+  std::mt19937_64 g(7);
+  const Matrix m = permuted(g, random_matrix(g, 400, 3.0, 0.3));
+  struct Case {
+    const char* what;
+    double u_first, u_then;  // CNTL(2) of the first factorisation and of the next
+  };
+  const Case cases[] = {
+      {"the same threshold", 0.1, 0.1},
+      {"a stricter threshold", 0.1, 1.0},
+      {"a looser threshold", 1.0, 0.01},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = [&](bool empty_between) {
+      qor::sparse::sparse_state().normal.p.reset();
+      qor::sparse::sparse_state().orders = qor::sparse::OrderMemo{};
+      Lu lu(m, 60 * m.ne());
+      lu.cntl[1] = c.u_first;
+      EXPECT_EQ(lu.analyse(), 0);
+      EXPECT_EQ(lu.factor(1), 0);
+      const Factors first = factors_of(lu);
+      if (empty_between) {
+        qor::sparse::sparse_state().normal.p.reset();
+        qor::sparse::sparse_state().orders = qor::sparse::OrderMemo{};
+      }
+      lu.cntl[1] = c.u_then;
+      EXPECT_EQ(lu.factor(1), 0);
+      return std::pair{first, factors_of(lu)};
+    };
+    const auto [first, kept] = run(false);
+    const auto [first_fresh, fresh] = run(true);
+    ASSERT_TRUE(same(first, first_fresh));
+    EXPECT_TRUE(same(kept, fresh));
+    if (c.u_first != c.u_then)
+      EXPECT_FALSE(same(first, kept)) << "the new threshold moves no pivot";
+  }
+}

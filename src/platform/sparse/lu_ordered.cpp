@@ -11,7 +11,10 @@
 // The transversal and the column sequence depend on the block's pattern
 // (and which entries are their column's largest): the memo of the last
 // factorisation's blocks (order_memo.h) gives them back when both come
-// again.
+// again.  The memo's entry also keeps the last elimination's trace (the
+// steps and candidates each column reached, and its pivot): while the
+// pivots are the trace's, the next elimination takes each column's reach
+// from it instead of the depth-first search, with the same results.
 //
 // The elimination works on the block permuted symmetrically into step
 // order: column k is the k-th of the sequence and row k the row matched to
@@ -84,8 +87,11 @@ class OrderedBlock {
   // where each entry goes in step order (and with largest_first its
   // marks), or gives it.
   void permute(const std::vector<int64_t>& order, BlockOrder* known);
-  // The left-looking elimination of the permuted block's columns.
-  void eliminate();
+  // The left-looking elimination of the permuted block's columns.  With
+  // `trace` (not with dropping) the columns whose pivots before them are
+  // the trace's take their reach from it, and the trace is left that of
+  // this elimination (emptied when memory for it is short).
+  void eliminate(EliminationTrace* trace);
   // The pivots with their U rows and L columns, then the deficient rows
   // and columns, appended to the output sequence.
   void append();
@@ -93,6 +99,7 @@ class OrderedBlock {
  private:
   bool small(double v) const { return dropping_ && std::fabs(v) <= c_.drop; }
   int64_t reach(int64_t k);
+  int64_t reach_traced(int64_t k, const EliminationTrace& tr);
   void solve_reached(int64_t ntopo);
   int64_t choose_pivot(int64_t k);
   void store_step(int64_t k, int64_t pr, int64_t ntopo);
@@ -440,6 +447,31 @@ int64_t OrderedBlock::reach(int64_t k) {
   return ntopo;
 }
 
+// Column k's reach as the trace has it (the pivots before k are the
+// trace's, so the search would find the same steps and candidates in the
+// same order): column k scattered into x_, the steps where reach leaves
+// its postorder and the candidates marked as reach marks them.  Returns
+// the number of steps reached.
+int64_t OrderedBlock::reach_traced(int64_t k, const EliminationTrace& tr) {
+  int64_t* const topo = wk_.data() + 3 * nb_;
+  RowMark* const rowm = rowm_.data();
+  double* const x = x_.data();
+  int64_t* const cand = cand_.data();
+  for (int64_t p = cptr_[k]; p < cptr_[k + 1]; ++p) x[crow_[p]] = cval_[p];
+  const int32_t* const ts = tr.topo.data() + tr.tbeg[k];
+  const int64_t ntopo = tr.tbeg[k + 1] - tr.tbeg[k];
+  for (int64_t s = 0; s < ntopo; ++s) topo[s] = ts[s];
+  const int32_t* const cs = tr.cand.data() + tr.cbeg[k];
+  const int64_t ncand = tr.cbeg[k + 1] - tr.cbeg[k];
+  for (int64_t c = 0; c < ncand; ++c) {
+    const int32_t r = cs[c];
+    rowm[r].mark = static_cast<int32_t>(k);
+    cand[c] = r;
+  }
+  ncand_ = ncand;
+  return ntopo;
+}
+
 // The numerical solve with the reached columns of L, in topological order.
 void OrderedBlock::solve_reached(int64_t ntopo) {
   const int64_t* const topo = wk_.data() + 3 * nb_;
@@ -580,8 +612,14 @@ void OrderedBlock::prune(int64_t pr, int64_t ntopo) {
   }
 }
 
-void OrderedBlock::eliminate() {
+void OrderedBlock::eliminate(EliminationTrace* trace) {
   const int64_t nb = nb_;
+  if (dropping_) trace = nullptr;  // dropping breaks the inclusion pruning relies on
+  // Columns [0, traced) take their reach from the trace; from the first
+  // pivot that differs from it on, the search finds it and the trace
+  // records it.
+  int64_t traced = trace && trace->complete(nb) ? nb : 0;
+  if (trace && traced == 0) trace->clear();
   rowm_.assign(nb, RowMark{static_cast<int32_t>(kNone), static_cast<int32_t>(kNone)});
   x_.assign(nb, 0.0);
   wk_.resize(4 * nb);
@@ -606,10 +644,52 @@ void OrderedBlock::eliminate() {
   lpend_.reserve(nb);
   ubeg_.reserve(nb + 1);
   cand_.resize(nb);
+  // Records the reach and the pivot row of the column just searched; on a
+  // failed allocation the trace is emptied and no longer kept.
+  auto record = [&](int64_t ntopo, int64_t pr) {
+    if (!trace) return;
+    try {
+      EliminationTrace& tr = *trace;
+      if (tr.tbeg.empty()) {
+        const size_t want = static_cast<size_t>(nz_);
+        tr.topo.reserve(want);
+        tr.cand.reserve(want);
+        tr.pivot.reserve(static_cast<size_t>(nb));
+        tr.tbeg.reserve(static_cast<size_t>(nb) + 1);
+        tr.cbeg.reserve(static_cast<size_t>(nb) + 1);
+        tr.tbeg.push_back(0);
+        tr.cbeg.push_back(0);
+      }
+      const int64_t* const topo = wk_.data() + 3 * nb;
+      tr.topo.insert(tr.topo.end(), topo, topo + ntopo);  // steps and rows below 2^31
+      tr.cand.insert(tr.cand.end(), cand_.data(), cand_.data() + ncand_);
+      tr.tbeg.push_back(static_cast<int64_t>(tr.topo.size()));
+      tr.cbeg.push_back(static_cast<int64_t>(tr.cand.size()));
+      tr.pivot.push_back(static_cast<int32_t>(pr));
+    } catch (const std::bad_alloc&) {
+      trace->clear();
+      trace = nullptr;  // only time is lost
+    }
+  };
   for (int64_t k = 0; k < nb; ++k) {
-    const int64_t ntopo = reach(k);
+    const bool from_trace = k < traced;
+    const int64_t ntopo = from_trace ? reach_traced(k, *trace) : reach(k);
     solve_reached(ntopo);
     const int64_t pr = choose_pivot(k);
+    if (from_trace && pr != trace->pivot[k]) {
+      // Another pivot: the columns after k are searched, and the trace
+      // keeps what it had up to k.
+      traced = k + 1;
+      EliminationTrace& tr = *trace;
+      tr.topo.resize(static_cast<size_t>(tr.tbeg[k + 1]));
+      tr.cand.resize(static_cast<size_t>(tr.cbeg[k + 1]));
+      tr.tbeg.resize(static_cast<size_t>(k) + 2);
+      tr.cbeg.resize(static_cast<size_t>(k) + 2);
+      tr.pivot.resize(static_cast<size_t>(k) + 1);
+      tr.pivot[k] = static_cast<int32_t>(pr);
+    } else if (!from_trace) {
+      record(ntopo, pr);
+    }
     if (pr == kNone) {
       defcols_.push_back(order_[k] + b0_);
       const int64_t* const topo = wk_.data() + 3 * nb;
@@ -708,7 +788,7 @@ bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c
     blk.permute(same->order, same);
     if (!c.largest_first || blk.same_marks(same->top)) {
       order_memo_take(same);
-      blk.eliminate();
+      blk.eliminate(&same->trace);
       blk.append();
       return true;
     }
@@ -735,7 +815,7 @@ bool factor_ordered(const Arranged& m, int64_t b0, int64_t b1, const Controls& c
     known->largest_first = c.largest_first;
   }
   blk.permute(*order, known);
-  blk.eliminate();
+  blk.eliminate(known ? &known->trace : nullptr);
   blk.append();
   return true;
 }

@@ -26,6 +26,32 @@ struct KeepMemo {
   std::vector<int32_t> rest;  // KEEP(kHeader+1..used)
 };
 
+// What the ordered engine's last elimination of a block without dropping
+// found column by column, in step order: the steps the triangular solve
+// of column k reached, in the order it took them (topo[tbeg[k]..tbeg[k+1])),
+// the rows that became its candidates, in the order they were found
+// (cand[cbeg[k]..cbeg[k+1])), and its pivot row (-1: deficient).  The
+// pattern and the order fix each column's reach once the pivots before it
+// are fixed, so an elimination whose pivots so far are the trace's takes
+// the next column's reach from here instead of searching.  Complete when
+// it covers every column of the block; empty: none.
+struct EliminationTrace {
+  std::vector<int32_t> topo, cand, pivot;
+  std::vector<int64_t> tbeg, cbeg;
+  bool complete(int64_t nb) const {
+    return static_cast<int64_t>(pivot.size()) == nb &&
+           static_cast<int64_t>(tbeg.size()) == nb + 1 &&
+           static_cast<int64_t>(cbeg.size()) == nb + 1;
+  }
+  void clear() {
+    topo.clear();
+    cand.clear();
+    pivot.clear();
+    tbeg.clear();
+    cbeg.clear();
+  }
+};
+
 // The transversal and the column sequence the ordered engine computed for
 // one block, with the block's pattern they were computed from (by rows, as
 // the engine splits it: local rows, 1-based local columns, dropped entries
@@ -42,6 +68,7 @@ struct BlockOrder {
   // With largest_first, by slot: whether the entry was its column's
   // largest (the marks of rcol's key in step order).
   std::vector<unsigned char> top;
+  EliminationTrace trace;  // of the last elimination with this order
   // The arrangement of the triplets (Arranged::id, 0: none) and the first
   // label of the block the entry was last taken for without dropping: the
   // block of that arrangement there has this pattern.  `largest_first`:
