@@ -153,9 +153,13 @@ struct NormalScratch {
   int64_t key_hash = 0;
   // What `frame` and the canonical analysis in nf.canon were made from: n,
   // then KEEP's permutations and block starts; and the number of that
-  // frame, new each time they are made again (0: none yet).
-  std::vector<int64_t> frame_key;
+  // frame, new each time they are made again with other canonical words
+  // (0: none yet).  canon_is_frame: nf.canon holds the canonical words of
+  // that number; canon_spare, the buffer the next canonical copy is
+  // compared with (the last one's, swapped out).
+  std::vector<int64_t> frame_key, canon_spare;
   uint64_t frame_number = 0;
+  bool canon_is_frame = false;
 };
 void NormalScratchFree::operator()(NormalScratch* s) const noexcept { delete s; }
 
@@ -217,7 +221,7 @@ void trim_normal_scratch(size_t bound) noexcept {
                m.colat, m.key, s->nf.canon, f.rowperm, f.colperm, f.rfinal, f.cfinal, f.clabel,
                f.seq.pivots, f.seq.ulab, f.seq.llab, f.seq.uval, f.seq.lval, f.seq.defrows,
                f.seq.defcols, s->nf.off.ptr, s->nf.off.row, s->nf.off.val, s->kept.row,
-               s->kept.col, s->kept.usable, s->kept.work.d, s->frame_key) +
+               s->kept.col, s->kept.usable, s->kept.work.d, s->frame_key, s->canon_spare) +
       bytes_of(w.rptr, w.rcol, w.mr, w.node, w.cptr, w.rold, w.order, w.crow, w.wk, w.lbeg,
                w.lpend, w.ut, w.ubeg, w.steprow, w.stepcol, w.defcols, w.cand, w.cval,
                w.uv, w.pivval, w.x, w.li32, w.rows);
@@ -254,8 +258,12 @@ void take_kept_order(const CKeepView& k, const Frame& fr, KeptOrder& kept) {
 // The canonical copy of k's analysis in s.nf.canon and its frame in
 // s.frame.  Both depend on KEEP's permutations and block starts alone, so
 // when those are the words the last call had (new values in the kept
-// pivot order) both stand: only the header is copied again.  Nothing
-// writes nf.canon's permutations and block starts but this routine.
+// pivot order) both stand: only the header is copied again.  Otherwise
+// they are made again, and the frame keeps its number when the canonical
+// words come out the same (the first factorisation after an analysis, or
+// one whose pivots moved inside the blocks: the arrangement in that frame
+// still serves).  Nothing writes nf.canon's permutations and block starts
+// but this routine.
 void canonical_analysis(const CKeepView& k, NormalScratch& s) {
   const int64_t n = k.n;
   const int64_t words = 2 * n + k.nblocks() + 1;  // permutations and block starts
@@ -267,13 +275,20 @@ void canonical_analysis(const CKeepView& k, NormalScratch& s) {
     return;
   }
   s.frame_key.clear();
+  const bool had = s.canon_is_frame;  // then canon_spare holds the words of frame_number
+  s.canon_is_frame = false;           // until the new copy is complete
+  s.canon_spare.swap(nf.canon);
   // The canonical copy needs the header, the permutations and the block starts.
   nf.canon.resize(static_cast<size_t>(kHeader + words));
   nf.kc = canonical_copy(k, nf.canon.data(), s.frame);
+  const bool same = had && s.canon_spare.size() == nf.canon.size() &&
+                    std::equal(nf.canon.begin() + kHeader, nf.canon.end(),
+                               s.canon_spare.begin() + kHeader);
+  if (!same) ++s.frame_number;
+  s.canon_is_frame = true;
   s.frame_key.resize(static_cast<size_t>(1 + words));
   s.frame_key[0] = n;
   std::copy(from, from + words, s.frame_key.begin() + 1);
-  ++s.frame_number;
 }
 
 // The normal path: each block's rows and columns are taken in increasing
