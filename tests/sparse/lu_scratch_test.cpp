@@ -156,7 +156,8 @@ TEST(SparseLuScratch, AnotherPivotOnTheKeptOrderGivesTheFactorsOfEmptyOnes) {
     const auto [first_fresh, fresh] = run(true);
     ASSERT_TRUE(same(first, first_fresh));
     EXPECT_TRUE(same(kept, fresh));
-    if (c.u_first != c.u_then)
+    if (c.u_first != c.u_then) {
       EXPECT_FALSE(same(first, kept)) << "the new threshold moves no pivot";
+    }
   }
 }

@@ -269,8 +269,8 @@ void canonical_analysis(const CKeepView& k, NormalScratch& s) {
   const int64_t words = 2 * n + k.nblocks() + 1;  // permutations and block starts
   NewFactors& nf = s.nf;
   const int64_t* const from = k.rowperm().ptr(1);
-  if (s.frame_number != 0 && static_cast<int64_t>(s.frame_key.size()) == 1 + words &&
-      s.frame_key[0] == n && std::equal(from, from + words, s.frame_key.begin() + 1)) {
+  if (static_cast<int64_t>(s.frame_key.size()) == 1 + words && s.frame_key[0] == n &&
+      std::equal(from, from + words, s.frame_key.begin() + 1)) {
     for (int64_t w = 1; w <= kHeader; ++w) nf.kc.word(w) = k.word(w);
     return;
   }
