@@ -281,6 +281,81 @@ TEST(SparseLuStatus, KeepDamagedBetweenSolvesIsRefused) {
   }
 }
 
+// The factor section in IRN changed between solves: a pointer word of L,
+// U or the entries above the blocks past either end of its part, or an
+// index word outside 1..n, is refused (-10) by the plain and the
+// transposed solve, in place with the right-hand side as it came, and the
+// solve reads nothing outside the section.  The words after the section
+// hold valid positions here, as a host's array may, so that a row read past
+// its part's end is not stopped by the words it meets there.
+TEST(SparseLuStatus, FactorSectionDamagedBetweenSolvesIsRefused) {
+  namespace sp = qor::sparse;
+  Matrix m = sample(11, 30);
+  Lu lu(m, 40 * m.ne() + 20000);
+  ASSERT_EQ(lu.analyse(), 0);
+  ASSERT_EQ(lu.factor(1), 0);
+  const int64_t n = m.n, ne = m.ne();
+  sp::FactorView f = sp::factor_view(n, ne, lu.keep[sp::kwLnz - 1], lu.keep[sp::kwUnz - 1],
+                                     lu.keep[sp::kwOnz - 1], qor::Vec<int64_t>(lu.irn.data()),
+                                     qor::Vec<double>(lu.a.data()));
+  const int64_t section_end = 2 * ne + 3 * (n + 1) + f.lnz + f.unz + f.onz;
+  std::fill(lu.irn.begin() + section_end, lu.irn.end(), 1);
+  const std::vector<double> b(n, 1.0);
+  const std::vector<double> want[2] = {lu.solve(b, false), lu.solve(b, true)};
+  ASSERT_EQ(lu.info[0], 0);
+  // A row (or column) of each part that holds entries and is read: one
+  // with entries lies in a block of more than one row (L, U) or names
+  // rows above its block (the entries above the blocks).
+  auto first_with = [&](qor::Vec<int64_t> ptr) {
+    for (int64_t i = 1; i < n; ++i)
+      if (ptr(i + 1) > ptr(i)) return i;
+    return int64_t{0};
+  };
+  struct Part {
+    const char* name;
+    qor::Vec<int64_t> ptr, idx;
+    int64_t count;
+  };
+  const Part parts[] = {{"L", f.lptr, f.lidx, f.lnz},
+                        {"U", f.uptr, f.uidx, f.unz},
+                        {"above the blocks", f.optr, f.oidx, f.onz}};
+  for (const Part& part : parts) {
+    const int64_t i = first_with(part.ptr);
+    ASSERT_GT(i, 0) << part.name << ": no entries to damage";
+    struct Word {
+      const char* what;
+      int64_t* at;
+      std::vector<int64_t> values;
+    } words[] = {
+        {"the pointer past the row's entries", &part.ptr(i + 1),
+         {0, -1, INT64_MIN, part.ptr(i) - 1, part.count + 2, part.count + 1000, INT64_MAX}},
+        {"the row's first index", &part.idx(part.ptr(i)), {0, -1, n + 1, INT64_MIN, INT64_MAX}},
+    };
+    for (Word& w : words) {
+      const int64_t old = *w.at;
+      for (int64_t v : w.values) {
+        const std::string what = std::string(part.name) + ", " + w.what + " = " + std::to_string(v);
+        *w.at = v;
+        for (bool trans : {false, true}) {
+          std::vector<double> x = b;
+          int64_t t = trans ? -1 : 0, job = 1;
+          double err[3] = {};
+          MA48CDI(&lu.n, &lu.n, &t, &job, &lu.la, lu.a.data(), lu.irn.data(), lu.keep.data(),
+                  lu.cntl.data(), lu.icntl.data(), x.data(), x.data(), err, lu.w.data(),
+                  lu.iw.data(), lu.info);
+          EXPECT_EQ(lu.info[0], -10) << what << (trans ? ", transposed" : "");
+          EXPECT_EQ(x, b) << what << (trans ? ", transposed" : "") << ": the right-hand side";
+        }
+        *w.at = old;
+        for (bool trans : {false, true}) {
+          EXPECT_EQ(lu.solve(b, trans), want[trans]) << what << ", put back";
+          EXPECT_EQ(lu.info[0], 0) << what << ", put back";
+        }
+      }
+    }
+  }
+}
+
 TEST(SparseLuStatus, InvalidTripletsAreCounted) {
   struct Case {
     const char* name;

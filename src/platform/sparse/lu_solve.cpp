@@ -92,11 +92,24 @@ bool overlap(const double* a, const double* b, int64_t n) {
 // p-1), and the solve's work c by position.  The loops below take what
 // they use into locals, so that each keeps its few words in registers.
 struct Section {
-  int64_t n;
+  int64_t n, lnz, unz;
   const int64_t *lptr, *uptr, *lidx, *uidx;
   const double *lval, *uval, *diag;
   double* c;
 };
+
+// The entries [pb, pe) (0-based) of a row or column from its pointer words
+// a = ptr(i) and b = ptr(i+1), false unless 1 <= a <= b <= count + 1, so
+// that a damaged pointer word makes the solve read nothing outside its
+// part of the section (the check of the next row would come after this
+// row's reads) and no arithmetic on it overflows.
+inline bool span(int64_t a, int64_t b, int64_t count, int64_t& pb, int64_t& pe) {
+  const uint64_t ua = static_cast<uint64_t>(a) - 1, ub = static_cast<uint64_t>(b) - 1;
+  if (ua > ub || ub > static_cast<uint64_t>(count)) return false;
+  pb = static_cast<int64_t>(ua);
+  pe = static_cast<int64_t>(ub);
+  return true;
+}
 
 // The entries p of [pb, pe) in storage order, or from the last to the
 // first (kFromLast): f(p) for each, false as soon as f gives false.
@@ -124,7 +137,7 @@ inline bool dot(const int64_t* idx, const double* val, int64_t pb, int64_t pe, c
   double s = v;
   const auto un = static_cast<uint64_t>(n);
   const bool in_range = each_entry<kFromLast>(pb, pe, [&](int64_t p) {
-    const auto k = static_cast<uint64_t>(idx[p] - 1);
+    const auto k = static_cast<uint64_t>(idx[p]) - 1;
     if (k >= un) return false;
     s -= val[p] * c[k];
     return true;
@@ -143,7 +156,7 @@ inline bool scatter(const int64_t* idx, const double* val, int64_t pb, int64_t p
                     double* c, int64_t n) {
   const auto un = static_cast<uint64_t>(n);
   return each_entry<kFromLast>(pb, pe, [&](int64_t p) {
-    const auto k = static_cast<uint64_t>(idx[p] - 1);
+    const auto k = static_cast<uint64_t>(idx[p]) - 1;
     if (k >= un) return false;
     c[k] -= val[p] * w;
     return true;
@@ -170,8 +183,8 @@ bool block_plain(const Section& f, const int64_t* rp, bool full, int64_t lo, int
   const double* const lval = f.lval;
   double* const c = f.c;
   for (int64_t i = lo; i <= hi;) {
-    const int64_t pb = lptr[i - 1] - 1, pe = lptr[i] - 1;
-    if (pe < pb) return false;
+    int64_t pb, pe;
+    if (!span(lptr[i - 1], lptr[i], f.lnz, pb, pe)) return false;
     if (deficient(full, rp, i)) {
       ++i;
       continue;
@@ -184,13 +197,13 @@ bool block_plain(const Section& f, const int64_t* rp, bool full, int64_t lo, int
       ++i;
       continue;
     }
-    const int64_t qe = lptr[i + 1] - 1;
-    if (qe < pe) return false;
+    int64_t qb, qe;  // row i+1's entries, which start where row i's end
+    if (!span(lptr[i], lptr[i + 1], f.lnz, qb, qe)) return false;
     double w = c[i];
-    int64_t p = pb, q = pe;
+    int64_t p = pb, q = qb;
     const auto un = static_cast<uint64_t>(n);
     for (; p < pe && q < qe; ++p, ++q) {
-      const auto ka = static_cast<uint64_t>(lidx[p] - 1), kb = static_cast<uint64_t>(lidx[q] - 1);
+      const auto ka = static_cast<uint64_t>(lidx[p]) - 1, kb = static_cast<uint64_t>(lidx[q]) - 1;
       if (ka >= un || kb >= un) return false;
       if (kb + 1 >= static_cast<uint64_t>(i)) break;
       v -= lval[p] * c[ka];
@@ -206,8 +219,8 @@ bool block_plain(const Section& f, const int64_t* rp, bool full, int64_t lo, int
   const int64_t* const uidx = f.uidx;
   const double* const uval = f.uval;
   for (int64_t i = hi; i >= lo; --i) {
-    const int64_t pb = uptr[i - 1] - 1, pe = uptr[i] - 1;
-    if (pe < pb) return false;
+    int64_t pb, pe;
+    if (!span(uptr[i - 1], uptr[i], f.unz, pb, pe)) return false;
     if (deficient(full, rp, i)) {
       c[i - 1] = 0.0;
       continue;
@@ -228,8 +241,8 @@ bool block_transposed(const Section& f, const int64_t* rp, const int64_t* cp, bo
   const int64_t* const uidx = f.uidx;
   const double* const uval = f.uval;
   for (int64_t k = lo; k <= hi; ++k) {
-    const int64_t pb = uptr[k - 1] - 1, pe = uptr[k] - 1;
-    if (pe < pb) return false;
+    int64_t pb, pe;
+    if (!span(uptr[k - 1], uptr[k], f.unz, pb, pe)) return false;
     if (deficient(full, cp, k)) {
       c[k - 1] = 0.0;
       continue;
@@ -242,8 +255,8 @@ bool block_transposed(const Section& f, const int64_t* rp, const int64_t* cp, bo
   const int64_t* const lidx = f.lidx;
   const double* const lval = f.lval;
   for (int64_t i = hi; i >= lo; --i) {
-    const int64_t pb = lptr[i - 1] - 1, pe = lptr[i] - 1;
-    if (pe < pb) return false;
+    int64_t pb, pe;
+    if (!span(lptr[i - 1], lptr[i], f.lnz, pb, pe)) return false;
     if (deficient(full, rp, i)) {
       c[i - 1] = 0.0;
       continue;
@@ -273,8 +286,18 @@ SolveResult lu_solve(const CKeepView& k, const CFactorView& f, bool trans, const
       f.uptr(n + 1) != f.unz + 1 || f.optr(1) != 1 || f.optr(n + 1) != f.onz + 1)
     return SolveResult::damaged;
   // The section as raw arrays (0-based: entry p of a 1-based view at p-1).
-  const Section sec{n,           f.lptr.ptr(1), f.uptr.ptr(1), f.lidx.ptr(1), f.uidx.ptr(1),
-                    f.lval.ptr(1), f.uval.ptr(1), f.diag.ptr(1), c};
+  const Section sec{n,
+                    f.lnz,
+                    f.unz,
+                    f.lptr.ptr(1),
+                    f.uptr.ptr(1),
+                    f.lidx.ptr(1),
+                    f.uidx.ptr(1),
+                    f.lval.ptr(1),
+                    f.uval.ptr(1),
+                    f.diag.ptr(1),
+                    c};
+  const int64_t onz = f.onz;
   const int64_t* const optr = f.optr.ptr(1);
   const int64_t* const oidx = f.oidx.ptr(1);
   const double* const oval = f.oval.ptr(1);
@@ -314,20 +337,18 @@ SolveResult lu_solve(const CKeepView& k, const CFactorView& f, bool trans, const
         // The unknown in a register for its column's scatter.
         const double z = deficient(full, rp, lo) ? 0.0 : over_pivot(c[lo - 1], diag[lo - 1]);
         c[lo - 1] = z;
-        const int64_t pb = optr[lo - 1], pe = optr[lo];
-        if (pe < pb) return SolveResult::damaged;
-        if (z != 0.0 && !scatter(oidx, oval, pb - 1, pe - 1, z, c, n)) return SolveResult::damaged;
+        int64_t pb, pe;
+        if (!span(optr[lo - 1], optr[lo], onz, pb, pe)) return SolveResult::damaged;
+        if (z != 0.0 && !scatter(oidx, oval, pb, pe, z, c, n)) return SolveResult::damaged;
         continue;
       }
       if (!block_plain(sec, rp, full, lo, hi)) return SolveResult::damaged;
       for (int64_t j = lo; j <= hi; ++j) {
-        const int64_t pb = optr[j - 1], pe = optr[j];
-        if (pe <= pb) {
-          if (pe < pb) return SolveResult::damaged;
-          continue;  // no entries above the block in this column
-        }
+        int64_t pb, pe;
+        if (!span(optr[j - 1], optr[j], onz, pb, pe)) return SolveResult::damaged;
+        if (pe == pb) continue;  // no entries above the block in this column
         const double z = c[j - 1];
-        if (z != 0.0 && !scatter(oidx, oval, pb - 1, pe - 1, z, c, n)) return SolveResult::damaged;
+        if (z != 0.0 && !scatter(oidx, oval, pb, pe, z, c, n)) return SolveResult::damaged;
       }
     }
     if (bsdiff != 0) return SolveResult::differs;
@@ -342,15 +363,17 @@ SolveResult lu_solve(const CKeepView& k, const CFactorView& f, bool trans, const
     if (bsm != nullptr) bsdiff |= lo ^ static_cast<int64_t>(bsm[s - 1]);
     if (lo == hi) {
       // The sum and the division in one register, without a store between.
-      const int64_t pb = optr[lo - 1], pe = optr[lo];
+      int64_t pb, pe;
       double v = c[lo - 1];
-      if (pe < pb || !dot(oidx, oval, pb - 1, pe - 1, c, n, v)) return SolveResult::damaged;
+      if (!span(optr[lo - 1], optr[lo], onz, pb, pe) || !dot(oidx, oval, pb, pe, c, n, v))
+        return SolveResult::damaged;
       c[lo - 1] = deficient(full, cp, lo) ? 0.0 : over_pivot(v, diag[lo - 1]);
       continue;
     }
     for (int64_t j = lo; j <= hi; ++j) {
-      const int64_t pb = optr[j - 1], pe = optr[j];
-      if (pe < pb || !dot(oidx, oval, pb - 1, pe - 1, c, n, c[j - 1])) return SolveResult::damaged;
+      int64_t pb, pe;
+      if (!span(optr[j - 1], optr[j], onz, pb, pe) || !dot(oidx, oval, pb, pe, c, n, c[j - 1]))
+        return SolveResult::damaged;
     }
     if (!block_transposed(sec, rp, cp, full, lo, hi)) return SolveResult::damaged;
   }
