@@ -98,16 +98,30 @@ struct Section {
   double* c;
 };
 
-// The entries [pb, pe) (0-based) of a row or column from its pointer words
-// a = ptr(i) and b = ptr(i+1), false unless 1 <= a <= b <= count + 1, so
-// that a damaged pointer word makes the solve read nothing outside its
-// part of the section (the check of the next row would come after this
-// row's reads) and no arithmetic on it overflows.
-inline bool span(int64_t a, int64_t b, int64_t count, int64_t& pb, int64_t& pe) {
-  const uint64_t ua = static_cast<uint64_t>(a) - 1, ub = static_cast<uint64_t>(b) - 1;
-  if (ua > ub || ub > static_cast<uint64_t>(count)) return false;
-  pb = static_cast<int64_t>(ua);
+// The pointer words of a part of the section (count entries), checked as
+// the rows or columns are taken: each row's entries [pb, pe) (0-based)
+// must lie within 0 <= pb <= pe <= count before the row is read, so that a
+// damaged word makes the solve read nothing outside the part (the check of
+// the next row would come after this row's reads) and no arithmetic on it
+// overflows.  Rows taken one after the other share a word (where one ends
+// the next starts), so a walk carries the checked bound along: going up,
+// only each row's end needs its check (ends), going down only its start
+// (starts).
+//
+// Where the row whose entries start at pb (checked) ends, from its word
+// b = ptr(i+1): false unless pb <= pe <= limit.
+inline bool ends(int64_t b, int64_t pb, int64_t limit, int64_t& pe) {
+  const uint64_t ub = static_cast<uint64_t>(b) - 1;
+  if (ub < static_cast<uint64_t>(pb) || ub > static_cast<uint64_t>(limit)) return false;
   pe = static_cast<int64_t>(ub);
+  return true;
+}
+// Where the row whose entries end at pe (checked) starts, from its word
+// a = ptr(i): false unless 0 <= pb <= pe.
+inline bool starts(int64_t a, int64_t pe, int64_t& pb) {
+  const uint64_t ua = static_cast<uint64_t>(a) - 1;
+  if (ua > static_cast<uint64_t>(pe)) return false;
+  pb = static_cast<int64_t>(ua);
   return true;
 }
 
@@ -176,16 +190,20 @@ inline bool deficient(bool full, const int64_t* perm, int64_t i) { return !full 
 // sum in one chain; two rows that are not deficient run side by side: row
 // i+1's entries before column i beside row i's, the rest once row i is
 // done, so that each sum takes its terms in its own order, as alone.
-bool block_plain(const Section& f, const int64_t* rp, bool full, int64_t lo, int64_t hi) {
+[[gnu::noinline]] bool block_plain(const Section& f, const int64_t* rp, bool full, int64_t lo,
+                                   int64_t hi) {
   const int64_t n = f.n;
   const int64_t* const lptr = f.lptr;
   const int64_t* const lidx = f.lidx;
   const double* const lval = f.lval;
   double* const c = f.c;
+  int64_t pb;  // where row i's entries start, checked
+  if (!starts(lptr[lo - 1], f.lnz, pb)) return false;
   for (int64_t i = lo; i <= hi;) {
-    int64_t pb, pe;
-    if (!span(lptr[i - 1], lptr[i], f.lnz, pb, pe)) return false;
+    int64_t pe;
+    if (!ends(lptr[i], pb, f.lnz, pe)) return false;
     if (deficient(full, rp, i)) {
+      pb = pe;
       ++i;
       continue;
     }
@@ -194,13 +212,14 @@ bool block_plain(const Section& f, const int64_t* rp, bool full, int64_t lo, int
     if (!pair) {
       if (!dot(lidx, lval, pb, pe, c, n, v)) return false;
       c[i - 1] = v;
+      pb = pe;
       ++i;
       continue;
     }
-    int64_t qb, qe;  // row i+1's entries, which start where row i's end
-    if (!span(lptr[i], lptr[i + 1], f.lnz, qb, qe)) return false;
+    int64_t qe;  // row i+1's entries start where row i's end
+    if (!ends(lptr[i + 1], pe, f.lnz, qe)) return false;
     double w = c[i];
-    int64_t p = pb, q = qb;
+    int64_t p = pb, q = pe;
     const auto un = static_cast<uint64_t>(n);
     for (; p < pe && q < qe; ++p, ++q) {
       const auto ka = static_cast<uint64_t>(lidx[p]) - 1, kb = static_cast<uint64_t>(lidx[q]) - 1;
@@ -213,59 +232,185 @@ bool block_plain(const Section& f, const int64_t* rp, bool full, int64_t lo, int
     c[i - 1] = v;
     if (!dot(lidx, lval, q, qe, c, n, w)) return false;
     c[i] = w;
+    pb = qe;
     i += 2;
   }
   const int64_t* const uptr = f.uptr;
   const int64_t* const uidx = f.uidx;
   const double* const uval = f.uval;
+  int64_t pe;  // where row i's entries end, checked
+  if (!ends(uptr[hi], 0, f.unz, pe)) return false;
   for (int64_t i = hi; i >= lo; --i) {
-    int64_t pb, pe;
-    if (!span(uptr[i - 1], uptr[i], f.unz, pb, pe)) return false;
+    int64_t ub;
+    if (!starts(uptr[i - 1], pe, ub)) return false;
     if (deficient(full, rp, i)) {
       c[i - 1] = 0.0;
+      pe = ub;
       continue;
     }
     double v = c[i - 1];
-    if (!dot<true>(uidx, uval, pb, pe, c, n, v)) return false;
+    if (!dot<true>(uidx, uval, ub, pe, c, n, v)) return false;
     c[i - 1] = v / f.diag[i - 1];
+    pe = ub;
   }
   return true;
 }
 
 // ... or by U^T then L^T (transposed).
-bool block_transposed(const Section& f, const int64_t* rp, const int64_t* cp, bool full, int64_t lo,
-                      int64_t hi) {
+[[gnu::noinline]] bool block_transposed(const Section& f, const int64_t* rp, const int64_t* cp,
+                                        bool full, int64_t lo, int64_t hi) {
   const int64_t n = f.n;
   double* const c = f.c;
   const int64_t* const uptr = f.uptr;
   const int64_t* const uidx = f.uidx;
   const double* const uval = f.uval;
+  int64_t pb;  // where row k's entries start, checked
+  if (!starts(uptr[lo - 1], f.unz, pb)) return false;
   for (int64_t k = lo; k <= hi; ++k) {
-    int64_t pb, pe;
-    if (!span(uptr[k - 1], uptr[k], f.unz, pb, pe)) return false;
+    int64_t pe;
+    if (!ends(uptr[k], pb, f.unz, pe)) return false;
     if (deficient(full, cp, k)) {
       c[k - 1] = 0.0;
+      pb = pe;
       continue;
     }
     const double wk = c[k - 1] / f.diag[k - 1];
     c[k - 1] = wk;
     if (!scatter(uidx, uval, pb, pe, wk, c, n)) return false;
+    pb = pe;
   }
   const int64_t* const lptr = f.lptr;
   const int64_t* const lidx = f.lidx;
   const double* const lval = f.lval;
+  int64_t pe;  // where row i's entries end, checked
+  if (!ends(lptr[hi], 0, f.lnz, pe)) return false;
   for (int64_t i = hi; i >= lo; --i) {
-    int64_t pb, pe;
-    if (!span(lptr[i - 1], lptr[i], f.lnz, pb, pe)) return false;
+    int64_t lb;
+    if (!starts(lptr[i - 1], pe, lb)) return false;
     if (deficient(full, rp, i)) {
       c[i - 1] = 0.0;
+      pe = lb;
       continue;
     }
     const double vi = c[i - 1];
-    if (vi == 0.0) continue;
-    if (!scatter<true>(lidx, lval, pb, pe, vi, c, n)) return false;
+    if (vi != 0.0 && !scatter<true>(lidx, lval, lb, pe, vi, c, n)) return false;
+    pe = lb;
   }
   return true;
+}
+
+// The entries above the blocks, by column, and the block starts with the
+// memo's copy of them (nullptr without a memo), for the two block loops.
+struct Above {
+  int64_t nz;
+  const int64_t *ptr, *idx;
+  const double* val;
+};
+struct BlockStarts {
+  int64_t nb;
+  const int64_t* bs;    // KEEP's block starts (1-based positions, nb + 1 of them)
+  const int32_t* memo;  // the memo's, or nullptr
+};
+
+// The plain solve on c = P b: blocks from the last to the first, each
+// followed by the entries above it in its columns.  differs: a block start
+// out of range; bsdiff: the differences of the block starts from the
+// memo's, ored (the caller tests it).  The two block loops and the two
+// routines of a block are not inlined into each other: each loop then
+// keeps its own words in registers (with them inlined, the loop over the
+// blocks of one row kept its counter and its bounds on the stack, and the
+// plain solve of the random matrix of 10^5 rows took 1.10 ms instead of
+// 1.04).
+[[gnu::noinline]] SolveResult blocks_plain(const Section& sec, const Above& o,
+                                           const BlockStarts& st, const int64_t* rp, bool full,
+                                           int64_t& bsdiff) {
+  const int64_t n = sec.n;
+  double* const c = sec.c;
+  const double* const diag = sec.diag;
+  const int64_t* const optr = o.ptr;
+  const int64_t* const oidx = o.idx;
+  const double* const oval = o.val;
+  const int64_t* const bs = st.bs;
+  const int32_t* const bsm = st.memo;
+  int64_t diff = 0;
+  // Where the entries above the blocks of the block taken last start,
+  // checked (at first the end of them all): the end of the next block's,
+  // blocks being contiguous.  Block starts that differ from the memo's
+  // still give checked bounds, and the solve is taken again.
+  int64_t ob = o.nz;
+  for (int64_t s = st.nb; s >= 1; --s) {
+    const int64_t lo = bs[s - 1], hi = before(bs[s]);
+    if (lo < 1 || hi < lo || hi > n) return SolveResult::differs;
+    if (bsm != nullptr) diff |= lo ^ static_cast<int64_t>(bsm[s - 1]);
+    if (lo == hi) {
+      // The unknown in a register for its column's scatter.
+      const double z = deficient(full, rp, lo) ? 0.0 : over_pivot(c[lo - 1], diag[lo - 1]);
+      c[lo - 1] = z;
+      int64_t pb;
+      if (!starts(optr[lo - 1], ob, pb)) return SolveResult::damaged;
+      if (z != 0.0 && !scatter(oidx, oval, pb, ob, z, c, n)) return SolveResult::damaged;
+      ob = pb;
+      continue;
+    }
+    if (!block_plain(sec, rp, full, lo, hi)) return SolveResult::damaged;
+    int64_t first, pb;  // where the block's entries above it start; column j's
+    if (!starts(optr[lo - 1], ob, first)) return SolveResult::damaged;
+    pb = first;
+    for (int64_t j = lo; j <= hi; ++j) {
+      int64_t pe;
+      if (!ends(optr[j], pb, ob, pe)) return SolveResult::damaged;
+      const double z = c[j - 1];
+      if (pe > pb && z != 0.0 && !scatter(oidx, oval, pb, pe, z, c, n))
+        return SolveResult::damaged;
+      pb = pe;
+    }
+    ob = first;
+  }
+  bsdiff |= diff;
+  return SolveResult::done;
+}
+
+// The transposed solve on c = Q^T b: blocks from the first to the last,
+// each after the entries above it in its columns (as blocks_plain).
+[[gnu::noinline]] SolveResult blocks_transposed(const Section& sec, const Above& o,
+                                                const BlockStarts& st, const int64_t* rp,
+                                                const int64_t* cp, bool full, int64_t& bsdiff) {
+  const int64_t n = sec.n;
+  double* const c = sec.c;
+  const double* const diag = sec.diag;
+  const int64_t* const optr = o.ptr;
+  const int64_t* const oidx = o.idx;
+  const double* const oval = o.val;
+  const int64_t* const bs = st.bs;
+  const int32_t* const bsm = st.memo;
+  int64_t diff = 0;
+  // Where the entries above the blocks of the block taken last end,
+  // checked (at first the start of them all), as in blocks_plain.
+  int64_t ob = 0;
+  for (int64_t s = 1; s <= st.nb; ++s) {
+    const int64_t lo = bs[s - 1], hi = before(bs[s]);
+    if (lo < 1 || hi < lo || hi > n) return SolveResult::differs;
+    if (bsm != nullptr) diff |= lo ^ static_cast<int64_t>(bsm[s - 1]);
+    if (lo == hi) {
+      // The sum and the division in one register, without a store between.
+      int64_t pe;
+      double v = c[lo - 1];
+      if (!ends(optr[lo], ob, o.nz, pe) || !dot(oidx, oval, ob, pe, c, n, v))
+        return SolveResult::damaged;
+      ob = pe;
+      c[lo - 1] = deficient(full, cp, lo) ? 0.0 : over_pivot(v, diag[lo - 1]);
+      continue;
+    }
+    for (int64_t j = lo; j <= hi; ++j) {
+      int64_t pe;
+      if (!ends(optr[j], ob, o.nz, pe) || !dot(oidx, oval, ob, pe, c, n, c[j - 1]))
+        return SolveResult::damaged;
+      ob = pe;
+    }
+    if (!block_transposed(sec, rp, cp, full, lo, hi)) return SolveResult::damaged;
+  }
+  bsdiff |= diff;
+  return SolveResult::done;
 }
 
 }  // namespace
@@ -297,11 +442,6 @@ SolveResult lu_solve(const CKeepView& k, const CFactorView& f, bool trans, const
                     f.uval.ptr(1),
                     f.diag.ptr(1),
                     c};
-  const int64_t onz = f.onz;
-  const int64_t* const optr = f.optr.ptr(1);
-  const int64_t* const oidx = f.oidx.ptr(1);
-  const double* const oval = f.oval.ptr(1);
-  const double* const diag = sec.diag;
   // The last permutation into x; when b lies under x, its words are
   // compared first, so that a difference leaves b as it came.
   auto finish = [&](const int64_t* perm) {
@@ -325,58 +465,18 @@ SolveResult lu_solve(const CKeepView& k, const CFactorView& f, bool trans, const
   // one here, the others as the blocks are taken.
   const int32_t* const bsm = runs.copy(bs);  // the memo's block starts, or nullptr
   int64_t bsdiff = bsm != nullptr ? bs[nb] ^ static_cast<int64_t>(bsm[nb]) : 0;
+  const Above above{f.onz, f.optr.ptr(1), f.oidx.ptr(1), f.oval.ptr(1)};
+  const BlockStarts starts{nb, bs, bsm};
   if (!trans) {
-    // c = P b, then blocks from last to first, each followed by the
-    // entries above it in its columns.
     if (!permute(n, rp, b, c, runs)) return SolveResult::differs;
-    for (int64_t s = nb; s >= 1; --s) {
-      const int64_t lo = bs[s - 1], hi = before(bs[s]);
-      if (lo < 1 || hi < lo || hi > n) return SolveResult::differs;
-      if (bsm != nullptr) bsdiff |= lo ^ static_cast<int64_t>(bsm[s - 1]);
-      if (lo == hi) {
-        // The unknown in a register for its column's scatter.
-        const double z = deficient(full, rp, lo) ? 0.0 : over_pivot(c[lo - 1], diag[lo - 1]);
-        c[lo - 1] = z;
-        int64_t pb, pe;
-        if (!span(optr[lo - 1], optr[lo], onz, pb, pe)) return SolveResult::damaged;
-        if (z != 0.0 && !scatter(oidx, oval, pb, pe, z, c, n)) return SolveResult::damaged;
-        continue;
-      }
-      if (!block_plain(sec, rp, full, lo, hi)) return SolveResult::damaged;
-      for (int64_t j = lo; j <= hi; ++j) {
-        int64_t pb, pe;
-        if (!span(optr[j - 1], optr[j], onz, pb, pe)) return SolveResult::damaged;
-        if (pe == pb) continue;  // no entries above the block in this column
-        const double z = c[j - 1];
-        if (z != 0.0 && !scatter(oidx, oval, pb, pe, z, c, n)) return SolveResult::damaged;
-      }
-    }
+    const SolveResult r = blocks_plain(sec, above, starts, rp, full, bsdiff);
+    if (r != SolveResult::done) return r;
     if (bsdiff != 0) return SolveResult::differs;
     return finish(cp);
   }
-  // Transposed: c = Q^T b, then blocks from first to last, each after the
-  // entries above it in its columns.
   if (!permute(n, cp, b, c, runs)) return SolveResult::differs;
-  for (int64_t s = 1; s <= nb; ++s) {
-    const int64_t lo = bs[s - 1], hi = before(bs[s]);
-    if (lo < 1 || hi < lo || hi > n) return SolveResult::differs;
-    if (bsm != nullptr) bsdiff |= lo ^ static_cast<int64_t>(bsm[s - 1]);
-    if (lo == hi) {
-      // The sum and the division in one register, without a store between.
-      int64_t pb, pe;
-      double v = c[lo - 1];
-      if (!span(optr[lo - 1], optr[lo], onz, pb, pe) || !dot(oidx, oval, pb, pe, c, n, v))
-        return SolveResult::damaged;
-      c[lo - 1] = deficient(full, cp, lo) ? 0.0 : over_pivot(v, diag[lo - 1]);
-      continue;
-    }
-    for (int64_t j = lo; j <= hi; ++j) {
-      int64_t pb, pe;
-      if (!span(optr[j - 1], optr[j], onz, pb, pe) || !dot(oidx, oval, pb, pe, c, n, c[j - 1]))
-        return SolveResult::damaged;
-    }
-    if (!block_transposed(sec, rp, cp, full, lo, hi)) return SolveResult::damaged;
-  }
+  const SolveResult r = blocks_transposed(sec, above, starts, rp, cp, full, bsdiff);
+  if (r != SolveResult::done) return r;
   if (bsdiff != 0) return SolveResult::differs;
   return finish(rp);
 }
