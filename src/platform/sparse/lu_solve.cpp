@@ -312,18 +312,20 @@ struct BlockStarts {
   const int32_t* memo;  // the memo's, or nullptr
 };
 
-// The plain solve on c = P b: blocks from the last to the first, each
-// followed by the entries above it in its columns.  differs: a block start
-// out of range; bsdiff: the differences of the block starts from the
-// memo's, ored (the caller tests it).  The two block loops and the two
-// routines of a block are not inlined into each other: each loop then
-// keeps its own words in registers (with them inlined, the loop over the
-// blocks of one row kept its counter and its bounds on the stack, and the
-// plain solve of the random matrix of 10^5 rows took 1.10 ms instead of
-// 1.04).
-[[gnu::noinline]] SolveResult blocks_plain(const Section& sec, const Above& o,
-                                           const BlockStarts& st, const int64_t* rp, bool full,
-                                           int64_t& bsdiff) {
+// The blocks on c = P b (plain: from the last to the first, each followed
+// by the entries above it in its columns) or on c = Q^T b (transposed:
+// from the first to the last, each after the entries above it in its
+// columns).  differs: a block start out of range; bsdiff: the differences
+// of the block starts from the memo's, ored (the caller tests it).  The
+// block loop and the two routines of a block are not inlined into each
+// other: each loop then keeps its own words in registers (with them
+// inlined, the loop over the blocks of one row kept its counter and its
+// bounds on the stack, and the plain solve of the random matrix of 10^5
+// rows took 1.10 ms instead of 1.04).
+template <bool kTransposed>
+[[gnu::noinline]] SolveResult blocks(const Section& sec, const Above& o, const BlockStarts& st,
+                                     const int64_t* rp, const int64_t* cp, bool full,
+                                     int64_t& bsdiff) {
   const int64_t n = sec.n;
   double* const c = sec.c;
   const double* const diag = sec.diag;
@@ -333,81 +335,61 @@ struct BlockStarts {
   const int64_t* const bs = st.bs;
   const int32_t* const bsm = st.memo;
   int64_t diff = 0;
-  // Where the entries above the blocks of the block taken last start,
-  // checked (at first the end of them all): the end of the next block's,
-  // blocks being contiguous.  Block starts that differ from the memo's
-  // still give checked bounds, and the solve is taken again.
-  int64_t ob = o.nz;
-  for (int64_t s = st.nb; s >= 1; --s) {
+  // The checked bound of the entries above the blocks of the block taken
+  // last: plain, where they start (at first the end of them all), which is
+  // where the next block's end; transposed, where they end (at first the
+  // start of them all).  Blocks being contiguous, a block of one row reads
+  // one pointer word.  Block starts that differ from the memo's still give
+  // checked bounds, and the solve is taken again.
+  int64_t ob = kTransposed ? 0 : o.nz;
+  for (int64_t t = 0; t < st.nb; ++t) {
+    const int64_t s = kTransposed ? t + 1 : st.nb - t;
     const int64_t lo = bs[s - 1], hi = before(bs[s]);
     if (lo < 1 || hi < lo || hi > n) return SolveResult::differs;
     if (bsm != nullptr) diff |= lo ^ static_cast<int64_t>(bsm[s - 1]);
-    if (lo == hi) {
-      // The unknown in a register for its column's scatter.
-      const double z = deficient(full, rp, lo) ? 0.0 : over_pivot(c[lo - 1], diag[lo - 1]);
-      c[lo - 1] = z;
-      int64_t pb;
-      if (!starts(optr[lo - 1], ob, pb)) return SolveResult::damaged;
-      if (z != 0.0 && !scatter(oidx, oval, pb, ob, z, c, n)) return SolveResult::damaged;
-      ob = pb;
-      continue;
+    if constexpr (!kTransposed) {
+      if (lo == hi) {
+        // The unknown in a register for its column's scatter.
+        const double z = deficient(full, rp, lo) ? 0.0 : over_pivot(c[lo - 1], diag[lo - 1]);
+        c[lo - 1] = z;
+        int64_t pb;
+        if (!starts(optr[lo - 1], ob, pb)) return SolveResult::damaged;
+        if (z != 0.0 && !scatter(oidx, oval, pb, ob, z, c, n)) return SolveResult::damaged;
+        ob = pb;
+        continue;
+      }
+      if (!block_plain(sec, rp, full, lo, hi)) return SolveResult::damaged;
+      int64_t first, pb;  // where the block's entries above it start; column j's
+      if (!starts(optr[lo - 1], ob, first)) return SolveResult::damaged;
+      pb = first;
+      for (int64_t j = lo; j <= hi; ++j) {
+        int64_t pe;
+        if (!ends(optr[j], pb, ob, pe)) return SolveResult::damaged;
+        const double z = c[j - 1];
+        if (pe > pb && z != 0.0 && !scatter(oidx, oval, pb, pe, z, c, n))
+          return SolveResult::damaged;
+        pb = pe;
+      }
+      ob = first;
+    } else {
+      if (lo == hi) {
+        // The sum and the division in one register, without a store between.
+        int64_t pe;
+        double v = c[lo - 1];
+        if (!ends(optr[lo], ob, o.nz, pe) || !dot(oidx, oval, ob, pe, c, n, v))
+          return SolveResult::damaged;
+        ob = pe;
+        c[lo - 1] = deficient(full, cp, lo) ? 0.0 : over_pivot(v, diag[lo - 1]);
+        continue;
+      }
+      for (int64_t j = lo; j <= hi; ++j) {
+        int64_t pe;
+        if (!ends(optr[j], ob, o.nz, pe) || !dot(oidx, oval, ob, pe, c, n, c[j - 1]))
+          return SolveResult::damaged;
+        ob = pe;
+      }
+      if (!block_transposed(sec, rp, cp, full, lo, hi)) return SolveResult::damaged;
     }
-    if (!block_plain(sec, rp, full, lo, hi)) return SolveResult::damaged;
-    int64_t first, pb;  // where the block's entries above it start; column j's
-    if (!starts(optr[lo - 1], ob, first)) return SolveResult::damaged;
-    pb = first;
-    for (int64_t j = lo; j <= hi; ++j) {
-      int64_t pe;
-      if (!ends(optr[j], pb, ob, pe)) return SolveResult::damaged;
-      const double z = c[j - 1];
-      if (pe > pb && z != 0.0 && !scatter(oidx, oval, pb, pe, z, c, n))
-        return SolveResult::damaged;
-      pb = pe;
-    }
-    ob = first;
-  }
-  bsdiff |= diff;
-  return SolveResult::done;
-}
-
-// The transposed solve on c = Q^T b: blocks from the first to the last,
-// each after the entries above it in its columns (as blocks_plain).
-[[gnu::noinline]] SolveResult blocks_transposed(const Section& sec, const Above& o,
-                                                const BlockStarts& st, const int64_t* rp,
-                                                const int64_t* cp, bool full, int64_t& bsdiff) {
-  const int64_t n = sec.n;
-  double* const c = sec.c;
-  const double* const diag = sec.diag;
-  const int64_t* const optr = o.ptr;
-  const int64_t* const oidx = o.idx;
-  const double* const oval = o.val;
-  const int64_t* const bs = st.bs;
-  const int32_t* const bsm = st.memo;
-  int64_t diff = 0;
-  // Where the entries above the blocks of the block taken last end,
-  // checked (at first the start of them all), as in blocks_plain.
-  int64_t ob = 0;
-  for (int64_t s = 1; s <= st.nb; ++s) {
-    const int64_t lo = bs[s - 1], hi = before(bs[s]);
-    if (lo < 1 || hi < lo || hi > n) return SolveResult::differs;
-    if (bsm != nullptr) diff |= lo ^ static_cast<int64_t>(bsm[s - 1]);
-    if (lo == hi) {
-      // The sum and the division in one register, without a store between.
-      int64_t pe;
-      double v = c[lo - 1];
-      if (!ends(optr[lo], ob, o.nz, pe) || !dot(oidx, oval, ob, pe, c, n, v))
-        return SolveResult::damaged;
-      ob = pe;
-      c[lo - 1] = deficient(full, cp, lo) ? 0.0 : over_pivot(v, diag[lo - 1]);
-      continue;
-    }
-    for (int64_t j = lo; j <= hi; ++j) {
-      int64_t pe;
-      if (!ends(optr[j], ob, o.nz, pe) || !dot(oidx, oval, ob, pe, c, n, c[j - 1]))
-        return SolveResult::damaged;
-      ob = pe;
-    }
-    if (!block_transposed(sec, rp, cp, full, lo, hi)) return SolveResult::damaged;
   }
   bsdiff |= diff;
   return SolveResult::done;
@@ -469,13 +451,13 @@ SolveResult lu_solve(const CKeepView& k, const CFactorView& f, bool trans, const
   const BlockStarts starts{nb, bs, bsm};
   if (!trans) {
     if (!permute(n, rp, b, c, runs)) return SolveResult::differs;
-    const SolveResult r = blocks_plain(sec, above, starts, rp, full, bsdiff);
+    const SolveResult r = blocks<false>(sec, above, starts, rp, cp, full, bsdiff);
     if (r != SolveResult::done) return r;
     if (bsdiff != 0) return SolveResult::differs;
     return finish(cp);
   }
   if (!permute(n, cp, b, c, runs)) return SolveResult::differs;
-  const SolveResult r = blocks_transposed(sec, above, starts, rp, cp, full, bsdiff);
+  const SolveResult r = blocks<true>(sec, above, starts, rp, cp, full, bsdiff);
   if (r != SolveResult::done) return r;
   if (bsdiff != 0) return SolveResult::differs;
   return finish(rp);
