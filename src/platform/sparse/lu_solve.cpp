@@ -315,17 +315,23 @@ struct BlockStarts {
 // The blocks on c = P b (plain: from the last to the first, each followed
 // by the entries above it in its columns) or on c = Q^T b (transposed:
 // from the first to the last, each after the entries above it in its
-// columns).  differs: a block start out of range; bsdiff: the differences
-// of the block starts from the memo's, ored (the caller tests it).  The
-// block loop and the two routines of a block are not inlined into each
+// columns).  Block s lies from bs[s-1] to bs[s] - 1.  Each block's ends
+// are checked to lie within 1..n as they are read, and each block start is
+// compared with the memo's in the same step, the differences ored and
+// tested once the blocks are done (differs), before x is written: a pass
+// of its own over the block starts cost more than the comparison where
+// there are as many blocks as rows.  A 1 by 1 block: its unknown is its
+// value over the pivot.  Its L and U rows are empty (L lies before the
+// diagonal and U after it inside each block), so they are not read: in a
+// damaged section whatever they hold is ignored, which reads nothing out
+// of range either.  The block loop and the two routines of a block are not inlined into each
 // other: each loop then keeps its own words in registers (with them
 // inlined, the loop over the blocks of one row kept its counter and its
 // bounds on the stack, and the plain solve of the random matrix of 10^5
 // rows took 1.10 ms instead of 1.04).
 template <bool kTransposed>
 [[gnu::noinline]] SolveResult blocks(const Section& sec, const Above& o, const BlockStarts& st,
-                                     const int64_t* rp, const int64_t* cp, bool full,
-                                     int64_t& bsdiff) {
+                                     const int64_t* rp, const int64_t* cp, bool full) {
   const int64_t n = sec.n;
   double* const c = sec.c;
   const double* const diag = sec.diag;
@@ -334,7 +340,7 @@ template <bool kTransposed>
   const double* const oval = o.val;
   const int64_t* const bs = st.bs;
   const int32_t* const bsm = st.memo;
-  int64_t diff = 0;
+  int64_t diff = bsm != nullptr ? bs[st.nb] ^ static_cast<int64_t>(bsm[st.nb]) : 0;
   // The checked bound of the entries above the blocks of the block taken
   // last: plain, where they start (at first the end of them all), which is
   // where the next block's end; transposed, where they end (at first the
@@ -391,8 +397,7 @@ template <bool kTransposed>
       if (!block_transposed(sec, rp, cp, full, lo, hi)) return SolveResult::damaged;
     }
   }
-  bsdiff |= diff;
-  return SolveResult::done;
+  return diff != 0 ? SolveResult::differs : SolveResult::done;
 }
 
 }  // namespace
@@ -434,33 +439,16 @@ SolveResult lu_solve(const CKeepView& k, const CFactorView& f, bool trans, const
     }
     return unpermute(n, perm, c, x, runs) ? SolveResult::done : SolveResult::differs;
   };
-  // Block s lies from bs[s-1] to bs[s] - 1.  Each block's ends are checked
-  // to lie within 1..n as they are read, and each block start is compared
-  // with the memo's in the same step, the difference tested before x is
-  // written: a pass of its own over the block starts cost more than the
-  // comparison where there are as many blocks as rows.  A 1 by 1 block:
-  // its unknown is its value over the pivot.  Its L and U rows are empty (L
-  // lies before the diagonal and U after it inside each block), so they are
-  // not read: in a damaged section whatever they hold is ignored, which
-  // reads nothing out of range either.
-  // The differences of KEEP's block starts from the memo's, ored: the last
-  // one here, the others as the blocks are taken.
-  const int32_t* const bsm = runs.copy(bs);  // the memo's block starts, or nullptr
-  int64_t bsdiff = bsm != nullptr ? bs[nb] ^ static_cast<int64_t>(bsm[nb]) : 0;
   const Above above{f.onz, f.optr.ptr(1), f.oidx.ptr(1), f.oval.ptr(1)};
-  const BlockStarts starts{nb, bs, bsm};
+  const BlockStarts starts{nb, bs, runs.copy(bs)};
   if (!trans) {
     if (!permute(n, rp, b, c, runs)) return SolveResult::differs;
-    const SolveResult r = blocks<false>(sec, above, starts, rp, cp, full, bsdiff);
-    if (r != SolveResult::done) return r;
-    if (bsdiff != 0) return SolveResult::differs;
-    return finish(cp);
+    const SolveResult r = blocks<false>(sec, above, starts, rp, cp, full);
+    return r == SolveResult::done ? finish(cp) : r;
   }
   if (!permute(n, cp, b, c, runs)) return SolveResult::differs;
-  const SolveResult r = blocks<true>(sec, above, starts, rp, cp, full, bsdiff);
-  if (r != SolveResult::done) return r;
-  if (bsdiff != 0) return SolveResult::differs;
-  return finish(rp);
+  const SolveResult r = blocks<true>(sec, above, starts, rp, cp, full);
+  return r == SolveResult::done ? finish(rp) : r;
 }
 
 }  // namespace qor::sparse
