@@ -190,8 +190,12 @@ inline bool deficient(bool full, const int64_t* perm, int64_t i) { return !full 
 // sum in one chain; two rows that are not deficient run side by side: row
 // i+1's entries before column i beside row i's, the rest once row i is
 // done, so that each sum takes its terms in its own order, as alone.
-[[gnu::noinline]] bool block_plain(const Section& f, const int64_t* rp, bool full, int64_t lo,
-                                   int64_t hi) {
+// This routine, the next and the block loop each start on a 64-byte line,
+// so that where their loops fall does not move with the code around them
+// (which had moved the solves by a few per cent from one build to the
+// next, with these routines unchanged).
+[[gnu::noinline, gnu::aligned(64)]] bool block_plain(const Section& f, const int64_t* rp,
+                                                     bool full, int64_t lo, int64_t hi) {
   const int64_t n = f.n;
   const int64_t* const lptr = f.lptr;
   const int64_t* const lidx = f.lidx;
@@ -257,8 +261,9 @@ inline bool deficient(bool full, const int64_t* perm, int64_t i) { return !full 
 }
 
 // ... or by U^T then L^T (transposed).
-[[gnu::noinline]] bool block_transposed(const Section& f, const int64_t* rp, const int64_t* cp,
-                                        bool full, int64_t lo, int64_t hi) {
+[[gnu::noinline, gnu::aligned(64)]] bool block_transposed(const Section& f, const int64_t* rp,
+                                                          const int64_t* cp, bool full, int64_t lo,
+                                                          int64_t hi) {
   const int64_t n = f.n;
   double* const c = f.c;
   const int64_t* const uptr = f.uptr;
@@ -312,6 +317,36 @@ struct BlockStarts {
   const int32_t* memo;  // the memo's, or nullptr
 };
 
+// The entries above the block [lo, hi] in its columns, [first, end) of
+// them all (checked, first < end): plain, each column's unknown scattered
+// into the rows above; transposed, each column's sum taken from them.  A
+// block without such entries does not come here, so its pointer words are
+// not read (as those of a 1 by 1 block's L and U rows): a pass over them,
+// and over the block's unknowns, had been a share of the solve where one
+// block holds every row.
+inline bool above_plain(const Above& o, double* c, int64_t n, int64_t lo, int64_t hi,
+                        int64_t first, int64_t end) {
+  int64_t pb = first;  // where column j's entries start, checked
+  for (int64_t j = lo; j <= hi; ++j) {
+    int64_t pe;
+    if (!ends(o.ptr[j], pb, end, pe)) return false;
+    const double z = c[j - 1];
+    if (pe > pb && z != 0.0 && !scatter(o.idx, o.val, pb, pe, z, c, n)) return false;
+    pb = pe;
+  }
+  return true;
+}
+inline bool above_transposed(const Above& o, double* c, int64_t n, int64_t lo, int64_t hi,
+                             int64_t first, int64_t end) {
+  int64_t pb = first;  // where column j's entries start, checked
+  for (int64_t j = lo; j <= hi; ++j) {
+    int64_t pe;
+    if (!ends(o.ptr[j], pb, end, pe) || !dot(o.idx, o.val, pb, pe, c, n, c[j - 1])) return false;
+    pb = pe;
+  }
+  return true;
+}
+
 // The blocks on c = P b (plain: from the last to the first, each followed
 // by the entries above it in its columns) or on c = Q^T b (transposed:
 // from the first to the last, each after the entries above it in its
@@ -324,14 +359,16 @@ struct BlockStarts {
 // value over the pivot.  Its L and U rows are empty (L lies before the
 // diagonal and U after it inside each block), so they are not read: in a
 // damaged section whatever they hold is ignored, which reads nothing out
-// of range either.  The block loop and the two routines of a block are not inlined into each
-// other: each loop then keeps its own words in registers (with them
-// inlined, the loop over the blocks of one row kept its counter and its
-// bounds on the stack, and the plain solve of the random matrix of 10^5
-// rows took 1.10 ms instead of 1.04).
+// of range either; so are the pointer words of a block without entries
+// above it (above_plain).  The block loop and the two routines of a block
+// are not inlined into each other: each loop then keeps its own words in
+// registers (with them inlined, the loop over the blocks of one row kept
+// its counter and its bounds on the stack, and the plain solve of the
+// random matrix of 10^5 rows took 1.10 ms instead of 1.04).
 template <bool kTransposed>
-[[gnu::noinline]] SolveResult blocks(const Section& sec, const Above& o, const BlockStarts& st,
-                                     const int64_t* rp, const int64_t* cp, bool full) {
+[[gnu::noinline, gnu::aligned(64)]] SolveResult blocks(const Section& sec, const Above& o,
+                                                      const BlockStarts& st, const int64_t* rp,
+                                                      const int64_t* cp, bool full) {
   const int64_t n = sec.n;
   double* const c = sec.c;
   const double* const diag = sec.diag;
@@ -365,17 +402,10 @@ template <bool kTransposed>
         continue;
       }
       if (!block_plain(sec, rp, full, lo, hi)) return SolveResult::damaged;
-      int64_t first, pb;  // where the block's entries above it start; column j's
-      if (!starts(optr[lo - 1], ob, first)) return SolveResult::damaged;
-      pb = first;
-      for (int64_t j = lo; j <= hi; ++j) {
-        int64_t pe;
-        if (!ends(optr[j], pb, ob, pe)) return SolveResult::damaged;
-        const double z = c[j - 1];
-        if (pe > pb && z != 0.0 && !scatter(oidx, oval, pb, pe, z, c, n))
-          return SolveResult::damaged;
-        pb = pe;
-      }
+      int64_t first;  // where the block's entries above it start
+      if (!starts(optr[lo - 1], ob, first) ||
+          (first < ob && !above_plain(o, c, n, lo, hi, first, ob)))
+        return SolveResult::damaged;
       ob = first;
     } else {
       if (lo == hi) {
@@ -388,12 +418,11 @@ template <bool kTransposed>
         c[lo - 1] = deficient(full, cp, lo) ? 0.0 : over_pivot(v, diag[lo - 1]);
         continue;
       }
-      for (int64_t j = lo; j <= hi; ++j) {
-        int64_t pe;
-        if (!ends(optr[j], ob, o.nz, pe) || !dot(oidx, oval, ob, pe, c, n, c[j - 1]))
-          return SolveResult::damaged;
-        ob = pe;
-      }
+      int64_t last;  // where the block's entries above it end
+      if (!ends(optr[hi], ob, o.nz, last) ||
+          (ob < last && !above_transposed(o, c, n, lo, hi, ob, last)))
+        return SolveResult::damaged;
+      ob = last;
       if (!block_transposed(sec, rp, cp, full, lo, hi)) return SolveResult::damaged;
     }
   }
