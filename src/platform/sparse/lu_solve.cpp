@@ -317,13 +317,16 @@ struct BlockStarts {
   const int32_t* memo;  // the memo's, or nullptr
 };
 
-// The entries above the block [lo, hi] in its columns, [first, end) of
-// them all (checked, first < end): plain, each column's unknown scattered
-// into the rows above; transposed, each column's sum taken from them.  A
-// block without such entries does not come here, so its pointer words are
-// not read (as those of a 1 by 1 block's L and U rows): a pass over them,
-// and over the block's unknowns, had been a share of the solve where one
-// block holds every row.
+// The entries above the block [lo, hi] in its columns: plain, from first
+// to end (checked), each column's unknown scattered into the rows above;
+// transposed, from pb on (checked; where they end on return), each
+// column's sum taken from them.  Where no block has entries above it (one
+// block holds every row, say) neither is called, so the pointer words of
+// those entries are not read (as those of a 1 by 1 block's L and U rows):
+// a pass over them and over the block's unknowns had been a share of such
+// a solve.  Taking a block's case from its own pointer words instead cost
+// the flowsheet of 10^4 rows, whose blocks all have entries above them,
+// 2-3 % of its solve.
 inline bool above_plain(const Above& o, double* c, int64_t n, int64_t lo, int64_t hi,
                         int64_t first, int64_t end) {
   int64_t pb = first;  // where column j's entries start, checked
@@ -337,11 +340,10 @@ inline bool above_plain(const Above& o, double* c, int64_t n, int64_t lo, int64_
   return true;
 }
 inline bool above_transposed(const Above& o, double* c, int64_t n, int64_t lo, int64_t hi,
-                             int64_t first, int64_t end) {
-  int64_t pb = first;  // where column j's entries start, checked
+                             int64_t& pb) {
   for (int64_t j = lo; j <= hi; ++j) {
     int64_t pe;
-    if (!ends(o.ptr[j], pb, end, pe) || !dot(o.idx, o.val, pb, pe, c, n, c[j - 1])) return false;
+    if (!ends(o.ptr[j], pb, o.nz, pe) || !dot(o.idx, o.val, pb, pe, c, n, c[j - 1])) return false;
     pb = pe;
   }
   return true;
@@ -359,12 +361,13 @@ inline bool above_transposed(const Above& o, double* c, int64_t n, int64_t lo, i
 // value over the pivot.  Its L and U rows are empty (L lies before the
 // diagonal and U after it inside each block), so they are not read: in a
 // damaged section whatever they hold is ignored, which reads nothing out
-// of range either; so are the pointer words of a block without entries
-// above it (above_plain).  The block loop and the two routines of a block
-// are not inlined into each other: each loop then keeps its own words in
-// registers (with them inlined, the loop over the blocks of one row kept
-// its counter and its bounds on the stack, and the plain solve of the
-// random matrix of 10^5 rows took 1.10 ms instead of 1.04).
+// of range either; so are the pointer words of the entries above the
+// blocks where there are none (above_plain).  The block loop and the two
+// routines of a block are not inlined into each other: each loop then
+// keeps its own words in registers (with them inlined, the loop over the
+// blocks of one row kept its counter and its bounds on the stack, and the
+// plain solve of the random matrix of 10^5 rows took 1.10 ms instead of
+// 1.04).
 template <bool kTransposed>
 [[gnu::noinline, gnu::aligned(64)]] SolveResult blocks(const Section& sec, const Above& o,
                                                       const BlockStarts& st, const int64_t* rp,
@@ -385,6 +388,7 @@ template <bool kTransposed>
   // one pointer word.  Block starts that differ from the memo's still give
   // checked bounds, and the solve is taken again.
   int64_t ob = kTransposed ? 0 : o.nz;
+  const bool some_above = o.nz > 0;  // any entries above the blocks
   for (int64_t t = 0; t < st.nb; ++t) {
     const int64_t s = kTransposed ? t + 1 : st.nb - t;
     const int64_t lo = bs[s - 1], hi = before(bs[s]);
@@ -402,11 +406,12 @@ template <bool kTransposed>
         continue;
       }
       if (!block_plain(sec, rp, full, lo, hi)) return SolveResult::damaged;
-      int64_t first;  // where the block's entries above it start
-      if (!starts(optr[lo - 1], ob, first) ||
-          (first < ob && !above_plain(o, c, n, lo, hi, first, ob)))
-        return SolveResult::damaged;
-      ob = first;
+      if (some_above) {
+        int64_t first;  // where the block's entries above it start
+        if (!starts(optr[lo - 1], ob, first) || !above_plain(o, c, n, lo, hi, first, ob))
+          return SolveResult::damaged;
+        ob = first;
+      }
     } else {
       if (lo == hi) {
         // The sum and the division in one register, without a store between.
@@ -418,11 +423,7 @@ template <bool kTransposed>
         c[lo - 1] = deficient(full, cp, lo) ? 0.0 : over_pivot(v, diag[lo - 1]);
         continue;
       }
-      int64_t last;  // where the block's entries above it end
-      if (!ends(optr[hi], ob, o.nz, last) ||
-          (ob < last && !above_transposed(o, c, n, lo, hi, ob, last)))
-        return SolveResult::damaged;
-      ob = last;
+      if (some_above && !above_transposed(o, c, n, lo, hi, ob)) return SolveResult::damaged;
       if (!block_transposed(sec, rp, cp, full, lo, hi)) return SolveResult::damaged;
     }
   }
