@@ -362,12 +362,12 @@ inline bool above_transposed(const Above& o, double* c, int64_t n, int64_t lo, i
 // diagonal and U after it inside each block), so they are not read: in a
 // damaged section whatever they hold is ignored, which reads nothing out
 // of range either; so are the pointer words of the entries above the
-// blocks where there are none (above_plain).  The block loop and the two
-// routines of a block are not inlined into each other: each loop then
-// keeps its own words in registers (with them inlined, the loop over the
-// blocks of one row kept its counter and its bounds on the stack, and the
-// plain solve of the random matrix of 10^5 rows took 1.10 ms instead of
-// 1.04).
+// blocks where there are none (above_plain, above_transposed).  The block
+// loop and the two routines of a block are not inlined into each other:
+// each loop then keeps its own words in registers (with them inlined, the
+// loop over the blocks of one row kept its counter and its bounds on the
+// stack, and the plain solve of the random matrix of 10^5 rows took 1.10
+// ms instead of 1.04).
 template <bool kTransposed>
 [[gnu::noinline, gnu::aligned(64)]] SolveResult blocks(const Section& sec, const Above& o,
                                                       const BlockStarts& st, const int64_t* rp,
