@@ -356,6 +356,66 @@ TEST(SparseLuStatus, FactorSectionDamagedBetweenSolvesIsRefused) {
   }
 }
 
+// The refined solve reads the triplets again for its residual: a triplet
+// changed since the factorisation to lie outside the matrix is refused, not
+// used as a place in the work arrays.
+TEST(SparseLuStatus, TripletDamagedBeforeARefinedSolveIsRefused) {
+  Matrix m = sample(12, 30);
+  Lu lu(m, 40 * m.ne() + 20000);
+  ASSERT_EQ(lu.analyse(), 0);
+  ASSERT_EQ(lu.factor(1), 0);
+  const std::vector<double> b(m.n, 1.0);
+  double err[3] = {};
+  const std::vector<double> want[2] = {lu.solve(b, false, 2, err), lu.solve(b, true, 2, err)};
+  ASSERT_EQ(lu.info[0], 0);
+  struct Word {
+    const char* what;
+    int64_t at;  // 0-based in IRN
+  } words[] = {{"the first triplet's row", 0}, {"the last triplet's column", 2 * lu.ne - 1}};
+  for (const Word& w : words) {
+    const int64_t old = lu.irn[w.at];
+    for (int64_t v : {int64_t{0}, int64_t{-1}, lu.n + 1, INT64_MIN, INT64_MAX}) {
+      lu.irn[w.at] = v;
+      for (bool trans : {false, true}) {
+        lu.solve(b, trans, 2, err);
+        EXPECT_EQ(lu.info[0], -10) << w.what << " = " << v << (trans ? ", transposed" : "");
+      }
+    }
+    lu.irn[w.at] = old;
+    for (bool trans : {false, true}) {
+      EXPECT_EQ(lu.solve(b, trans, 2, err), want[trans]) << w.what << ", put back";
+      EXPECT_EQ(lu.info[0], 0) << w.what << ", put back";
+    }
+  }
+}
+
+// The fast path replays the factor pattern of IRN: an index word changed
+// since (to any 64-bit value) fails its check, and the normal path runs.
+TEST(SparseLuStatus, FastPathRefusesADamagedFactorIndex) {
+  namespace sp = qor::sparse;
+  Matrix m = sample(13, 30);
+  Lu lu(m, 40 * m.ne() + 20000);
+  ASSERT_EQ(lu.analyse(), 0);
+  struct Word {
+    const char* what;
+    bool in_l;  // the first index of L, else the last of U
+  } words[] = {{"the first index of L", true}, {"the last index of U", false}};
+  for (const auto& [what, in_l] : words)
+    for (int64_t v : {int64_t{0}, int64_t{-1}, m.n + 1, INT64_MIN, INT64_MAX}) {
+      lu.set_values(m);
+      ASSERT_EQ(lu.factor(1), 0);
+      sp::FactorView f = sp::factor_view(
+          m.n, m.ne(), lu.keep[sp::kwLnz - 1], lu.keep[sp::kwUnz - 1], lu.keep[sp::kwOnz - 1],
+          qor::Vec<int64_t>(lu.irn.data()), qor::Vec<double>(lu.a.data()));
+      ASSERT_GT(f.lnz, 0);
+      ASSERT_GT(f.unz, 0);
+      (in_l ? f.lidx(1) : f.uidx(f.unz)) = v;
+      ASSERT_EQ(lu.factor(2), 0) << what << " = " << v;
+      EXPECT_EQ(lu.job, 1) << what << " = " << v << ": the normal path runs";
+      expect_solves(lu, m, what);
+    }
+}
+
 TEST(SparseLuStatus, InvalidTripletsAreCounted) {
   struct Case {
     const char* name;

@@ -25,6 +25,11 @@ inline constexpr double kRelZero = 1e-14;
 // 1/(kFastRelax*u), so small changes of the values keep the pivot sequence.
 inline constexpr double kFastRelax = 0.1;
 
+// v - 1 for a word of the caller's arrays (a 1-based index, position or
+// pointer), wrapping around at the least 64-bit word instead of
+// overflowing: a damaged word is checked after the subtraction.
+inline int64_t before(int64_t v) { return static_cast<int64_t>(static_cast<uint64_t>(v) - 1); }
+
 // A work array of n elements (at least one) left uninitialised, for arrays
 // that are written before they are read: no zero-fill pass over memory the
 // caller fills anyway.

@@ -79,7 +79,7 @@ bool replay(const CKeepView& k, const Controls& c, const FactorView& f, const do
     // Mark the pattern of row i and check it.
     int64_t prev = lo - 1;
     for (int64_t p = f.lptr(i + 1); p < f.lptr(i + 2); ++p) {
-      int64_t kk = f.lidx(p) - 1;
+      const int64_t kk = before(f.lidx(p));  // checked next
       if (kk <= prev || kk >= i) return false;
       prev = kk;
       mark[kk] = i;
@@ -88,7 +88,7 @@ bool replay(const CKeepView& k, const Controls& c, const FactorView& f, const do
     mark[i] = i;
     w[i] = preloaded ? f.diag(i + 1) : 0.0;
     for (int64_t p = f.uptr(i + 1); p < f.uptr(i + 2); ++p) {
-      int64_t j = f.uidx(p) - 1;
+      const int64_t j = before(f.uidx(p));
       if (j <= i || j >= hi || mark[j] == i) return false;
       mark[j] = i;
       w[j] = preloaded ? f.uval(p) : 0.0;
@@ -177,7 +177,7 @@ bool factor_fast_slots(const Triplets& t, const CKeepView& k, const Controls& c,
   std::fill(vals, vals + (n + f.lnz + f.unz), 0.0);
   for (int64_t e = 0; e < ne; ++e) {
     const double v = t.val(e + 1);
-    const int64_t j = t.col(e + 1) - 1;
+    const int64_t j = before(t.col(e + 1));
     const uint32_t d = slot_at(slots, e);
     if (j < 0 || j >= n || d > nslot) return false;
     double& cm = ztol[qinv[j]];

@@ -78,10 +78,6 @@ bool unpermute(int64_t n, const int64_t* perm, const double* c, double* x, const
   return true;
 }
 
-// v - 1, wrapping around at the least 64-bit word instead of overflowing
-// (a damaged block start is checked after it is read).
-inline int64_t before(int64_t v) { return static_cast<int64_t>(static_cast<uint64_t>(v) - 1); }
-
 bool overlap(const double* a, const double* b, int64_t n) {
   const auto pa = reinterpret_cast<uintptr_t>(a), pb = reinterpret_cast<uintptr_t>(b);
   const auto len = static_cast<uintptr_t>(n) * sizeof(double);

@@ -34,8 +34,10 @@ double rounding_level(int64_t n) {
 
 // Residual r = b - op(A) x over the kept equations (0 at the deficient
 // ones, marked in perm), with |op(A)||x| and the largest magnitude of each
-// equation's row.
-void residual(const Triplets& t, bool trans, Vec<const int64_t> perm, const double* b,
+// equation's row.  False, with r, ax and amax in part, on a triplet outside
+// 1..n (IRN changed since the factorisation): each is checked before it is
+// used.
+bool residual(const Triplets& t, bool trans, Vec<const int64_t> perm, const double* b,
               const double* x, double* r, double* ax, double* amax) {
   const int64_t n = t.n;
   for (int64_t i = 0; i < n; ++i) {
@@ -43,8 +45,12 @@ void residual(const Triplets& t, bool trans, Vec<const int64_t> perm, const doub
     ax[i] = 0;
     amax[i] = 0;
   }
+  const auto un = static_cast<uint64_t>(n);
   for (int64_t e = 1; e <= t.ne; ++e) {
-    int64_t i = t.row(e) - 1, j = t.col(e) - 1;
+    const uint64_t ui = static_cast<uint64_t>(t.row(e)) - 1;
+    const uint64_t uj = static_cast<uint64_t>(t.col(e)) - 1;
+    if (ui >= un || uj >= un) return false;
+    auto i = static_cast<int64_t>(ui), j = static_cast<int64_t>(uj);
     if (trans) std::swap(i, j);
     double v = t.val(e);
     r[i] -= v * x[j];
@@ -53,11 +59,13 @@ void residual(const Triplets& t, bool trans, Vec<const int64_t> perm, const doub
   }
   for (int64_t p = 1; p <= n; ++p)
     if (perm(p) < 0) r[-perm(p) - 1] = 0;
+  return true;
 }
 
 // One step of iterative refinement of x, then the backward errors of the
-// result into err(1..2).  w holds 4n reals.  False when a solve finds the
-// factors damaged.
+// result into err(1..2).  w holds 4n reals.  False, with x as it came, when
+// a triplet lies outside the matrix; false when a solve finds the factors
+// damaged.
 bool refine(const CKeepView& k, const CFactorView& f, const Triplets& t, bool trans,
             const double* b, double* x, double* err, double* w) {
   const int64_t n = t.n;
@@ -67,11 +75,11 @@ bool refine(const CKeepView& k, const CFactorView& f, const Triplets& t, bool tr
   double* const r = w + n;
   double* const ax = w + 2 * n;
   double* const amax = w + 3 * n;
-  residual(t, trans, perm, b, x, r, ax, amax);
+  if (!residual(t, trans, perm, b, x, r, ax, amax)) return false;
   // The correction, in place, on KEEP's words (the first solve found them sound).
   if (lu_solve(k, f, trans, r, r, c, nullptr) != SolveResult::done) return false;
   for (int64_t i = 0; i < n; ++i) x[i] += r[i];
-  residual(t, trans, perm, b, x, r, ax, amax);
+  residual(t, trans, perm, b, x, r, ax, amax);  // the same triplets: in range
   double xmax = 0;
   for (int64_t i = 0; i < n; ++i) xmax = std::max(xmax, std::fabs(x[i]));
   const double level = rounding_level(n);
