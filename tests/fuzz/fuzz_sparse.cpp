@@ -40,6 +40,7 @@
 
 #include "common/data_blocks.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/platform_state.h"
 #include "platform/sparse/lu_keep.h"
 #include "qor/sparse.h"
 
@@ -338,6 +339,9 @@ int64_t la_for(const Case& c) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The sparse layer's memos, scratch and held factors freed too, so that
+  // an input answers the same after any other.
+  qor::platform::reset_state();
   qor_fuzz::reset_library();
   QORPRT.LUWUSE = 0;  // no workspace limit from an earlier factorisation
   Bytes in(data, size);

@@ -1,7 +1,8 @@
-// What the fuzz harnesses of the readers of outside files share: a private
-// directory for the file under test, the library put back to its start
-// values before each input, the checks every reader must pass after it, and
-// the way a broken invariant is reported.
+// What the fuzz harnesses share (those of the readers of outside files and
+// that of the sparse LU entries): a private directory for the file under
+// test, the library put back to its start values before each input, the
+// checks every reader must pass after it, and the way a broken invariant is
+// reported.
 //
 // Each harness (fuzz_<name>.cpp) defines LLVMFuzzerTestOneInput.  Under
 // scripts/fuzz libFuzzer drives it; in the ordinary test build replay_main.cpp
