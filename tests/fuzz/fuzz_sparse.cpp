@@ -3,7 +3,10 @@
 // fast (JOB 2) on the same values and on others, each followed by MA48CDI
 // plain, transposed and with refinement; where the input says so, one word
 // of KEEP, IRN or A is changed before one of the calls, as a host that
-// writes over its arrays would.
+// writes over its arrays would.  The calls run on the input's matrix, on its
+// transpose and on it again, in one process, so that each run meets what
+// the layer remembers of the run before (as a host that solves one matrix
+// after another).
 // Besides running clean under the sanitizers: each entry answers with a
 // status it documents; a too short LA is answered with an LA that then
 // suffices; a factorisation reported as made solves a consistent system to
@@ -336,16 +339,8 @@ int64_t la_for(const Case& c) {
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // The sparse layer's memos, scratch and held factors freed too, so that
-  // an input answers the same after any other.
-  qor::platform::reset_state();
-  qor_fuzz::reset_library();
-  QORPRT.LUWUSE = 0;  // no workspace limit from an earlier factorisation
-  Bytes in(data, size);
-  const Case c = read_case(in);
+// The calls on one case, in their own arrays.
+void run(const Case& c) {
   const int64_t n = c.n, ne = ne_of(c), job = 1;
   Arrays f;
   f.la = la_for(c);
@@ -370,12 +365,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     "MA48ADI refused triplets inside the matrix without a duplicate");
   qor_fuzz::require(info[0] == 1 || (c.in_range && !duplicated(c)),
                     "MA48ADI took a triplet outside the matrix or a duplicate");
-  if (info[0] != 0 && info[0] != 2) return 0;
+  if (info[0] != 0 && info[0] != 2) return;
 
   const int64_t largest_block = info[13];
   bool changed = apply_change(c, Before::factorise, f);
   const int64_t normal = factorise(c, c.val, f, 1, changed, "normal factorisation");
-  if (normal != 0 && normal != 2 && normal != 3) return 0;
+  if (normal != 0 && normal != 2 && normal != 3) return;
   const Arrays made = f;
   changed = apply_change(c, Before::solve, f) || changed;
   if (changed) solves(c, c.val, f, 0.0, "normal factorisation, changed");
@@ -385,7 +380,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   changed = apply_change(c, Before::fast_factorise, f) || changed;
   int64_t job_taken = 2;
   const int64_t again = factorise(c, c.val, f, 2, changed, "fast factorisation", &job_taken);
-  if (again != 0 && again != 2 && again != 3) return 0;
+  if (again != 0 && again != 2 && again != 3) return;
   if (!changed && job_taken == 2 && largest_block < kOrderedMin && f.la == made.la &&
       c.cntl[2] == 0.0)
     qor_fuzz::require(f.a == made.a && f.irn == made.irn,
@@ -395,5 +390,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int64_t fast = factorise(c, other, f, 2, changed, "fast factorisation, other values");
   if ((fast == 0 || fast == 2 || fast == 3) && apply_change(c, Before::fast_solve, f))
     solves(c, other, f, 0.0, "fast factorisation, changed");
+}
+
+// The transpose of c: the same values and controls in another pattern, so
+// that the calls on it find the memos of c's (kept orders, the pattern
+// found closed, the words of KEEP last checked) and must not take them.
+Case transposed(const Case& c) {
+  Case t = c;
+  std::swap(t.row, t.col);
+  return t;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The sparse layer's memos, scratch and held factors freed first, so that
+  // an input answers the same after any other; its three runs then meet the
+  // memos the runs before them left.
+  qor::platform::reset_state();
+  qor_fuzz::reset_library();
+  QORPRT.LUWUSE = 0;  // no workspace limit from an earlier factorisation
+  Bytes in(data, size);
+  const Case c = read_case(in);
+  run(c);
+  run(transposed(c));
+  run(c);
   return 0;
 }
