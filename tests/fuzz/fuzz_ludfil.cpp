@@ -49,34 +49,8 @@ Sizes sizes_of(const uint8_t* data, size_t size) {
 
 // The matrix of the restored pattern: NE triplets with values in [-1, 1]
 // that depend on the entry's place only.
-struct Matrix {
-  int64_t n = 0, ne = 0;
-  std::vector<int64_t> row, col;
-  std::vector<double> val;
-
-  std::vector<double> times(const std::vector<double>& x, bool trans) const {
-    std::vector<double> y(static_cast<size_t>(n), 0.0);
-    for (int64_t e = 0; e < ne; ++e) {
-      const int64_t i = trans ? col[e] : row[e], j = trans ? row[e] : col[e];
-      y[i - 1] += val[e] * x[j - 1];
-    }
-    return y;
-  }
-  double norm() const {  // largest row sum of |A| or |A^T|
-    std::vector<double> r(static_cast<size_t>(n), 0.0), c(static_cast<size_t>(n), 0.0);
-    for (int64_t e = 0; e < ne; ++e) {
-      r[row[e] - 1] += std::fabs(val[e]);
-      c[col[e] - 1] += std::fabs(val[e]);
-    }
-    return std::max(*std::max_element(r.begin(), r.end()), *std::max_element(c.begin(), c.end()));
-  }
-};
-
-double max_abs(const std::vector<double>& v) {
-  double m = 0.0;
-  for (double x : v) m = std::max(m, std::fabs(x));
-  return m;
-}
+using Matrix = qor_fuzz::Triplets;
+using qor_fuzz::max_abs;
 
 // The arrays of one factorisation, copied from what LUDFIL restored.
 struct Factors {

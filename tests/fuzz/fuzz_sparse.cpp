@@ -44,13 +44,14 @@
 #include "common/data_blocks.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/platform_state.h"
+#include "platform/sparse/lu_engine.h"
 #include "platform/sparse/lu_keep.h"
 #include "qor/sparse.h"
 
 namespace {
 
 constexpr int64_t kMaxOrder = 96, kMaxEntries = 1200;
-constexpr int64_t kOrderedMin = 64;  // blocks of this order go to the ordered engine
+using qor::sparse::kOrderedMin;  // blocks of this order go to the ordered engine
 constexpr int64_t kNoLa = -3;  // MA48ADI and MA48BDI: LA too short
 
 class Bytes {
@@ -187,30 +188,9 @@ bool apply_change(const Case& c, Before when, Arrays& f) {
   return true;
 }
 
-// A, ordered as the triplets: y = A x or A^T x.
-std::vector<double> times(const Case& c, const std::vector<double>& vals,
-                          const std::vector<double>& x, bool trans) {
-  std::vector<double> y(static_cast<size_t>(c.n), 0.0);
-  for (int64_t e = 0; e < ne_of(c); ++e) {
-    const int64_t i = trans ? c.col[e] : c.row[e], j = trans ? c.row[e] : c.col[e];
-    y[i - 1] += vals[e] * x[j - 1];
-  }
-  return y;
-}
-
-double max_abs(const std::vector<double>& v) {
-  double m = 0.0;
-  for (double x : v) m = std::max(m, std::fabs(x));
-  return m;
-}
-
-double norm(const Case& c, const std::vector<double>& vals) {
-  std::vector<double> r(static_cast<size_t>(c.n), 0.0), s(static_cast<size_t>(c.n), 0.0);
-  for (int64_t e = 0; e < ne_of(c); ++e) {
-    r[c.row[e] - 1] += std::fabs(vals[e]);
-    s[c.col[e] - 1] += std::fabs(vals[e]);
-  }
-  return std::max(max_abs(r), max_abs(s));
+// The input's matrix with the values vals.
+qor_fuzz::Triplets matrix_of(const Case& c, const std::vector<double>& vals) {
+  return {c.n, ne_of(c), c.row, c.col, vals};
 }
 
 // Whether a factorisation that reports success must also solve well: the
@@ -239,12 +219,13 @@ std::vector<bool> kept_equations(const Arrays& f, int64_t n, bool trans) {
 void solves(const Case& c, const std::vector<double>& vals, const Arrays& f, double tol,
             const char* path) {
   const int64_t n = c.n;
+  const qor_fuzz::Triplets m = matrix_of(c, vals);
   std::vector<double> want(static_cast<size_t>(n));
   for (int64_t i = 0; i < n; ++i) want[i] = 1.0 + static_cast<double>(i % 7) / 4.0;
   for (int k = 0; k < 3; ++k) {
     const bool trans = k == 1;
     const int64_t ltrans = trans ? -1 : 0, job = k == 2 ? 2 : 1;
-    const std::vector<double> rhs = times(c, vals, want, trans);
+    const std::vector<double> rhs = m.times(want, trans);
     std::vector<double> x(static_cast<size_t>(n), 0.0), w(static_cast<size_t>(4 * n));
     std::vector<int64_t> iw(static_cast<size_t>(9 * n));
     double error[3] = {};
@@ -267,11 +248,12 @@ void solves(const Case& c, const std::vector<double>& vals, const Arrays& f, dou
     }
     if (tol == 0.0) continue;
     for (double v : x) qor_fuzz::require(std::isfinite(v), what + ": a solution entry not finite");
-    std::vector<double> r = times(c, vals, x, trans);
+    std::vector<double> r = m.times(x, trans);
     const std::vector<bool> kept = kept_equations(f, n, trans);
     for (int64_t i = 0; i < n; ++i) r[i] = kept[i] ? r[i] - rhs[i] : 0.0;
-    const double scale = norm(c, vals) * max_abs(x) + max_abs(rhs);
-    qor_fuzz::require(max_abs(r) <= tol * scale, what + ": success with a large residual");
+    const double scale = m.norm() * qor_fuzz::max_abs(x) + qor_fuzz::max_abs(rhs);
+    qor_fuzz::require(qor_fuzz::max_abs(r) <= tol * scale,
+                      what + ": success with a large residual");
   }
 }
 

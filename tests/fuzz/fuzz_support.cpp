@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -168,6 +169,30 @@ void check_symbol_table(const char* reader) {
             who + ": symbol value end out of order or beyond the store");
     end = QORSYM.ISYMND[k];
   }
+}
+
+std::vector<double> Triplets::times(const std::vector<double>& x, bool trans) const {
+  std::vector<double> y(static_cast<size_t>(n), 0.0);
+  for (int64_t e = 0; e < ne; ++e) {
+    const int64_t i = trans ? col[e] : row[e], j = trans ? row[e] : col[e];
+    y[i - 1] += val[e] * x[j - 1];
+  }
+  return y;
+}
+
+double Triplets::norm() const {
+  std::vector<double> r(static_cast<size_t>(n), 0.0), c(static_cast<size_t>(n), 0.0);
+  for (int64_t e = 0; e < ne; ++e) {
+    r[row[e] - 1] += std::fabs(val[e]);
+    c[col[e] - 1] += std::fabs(val[e]);
+  }
+  return std::max(max_abs(r), max_abs(c));
+}
+
+double max_abs(const std::vector<double>& v) {
+  double m = 0.0;
+  for (double x : v) m = std::max(m, std::fabs(x));
+  return m;
 }
 
 std::array<double, 10> option_reals() {

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -64,6 +65,20 @@ std::array<double, 10> option_reals();
 // They are finite, as a reader that refuses other values leaves them from
 // finite start values.
 void check_reals_finite(const char* reader);
+
+// A matrix of NE triplets (1-based rows and columns; row and col may hold
+// more than NE words) for the residual checks of the LU harnesses.
+struct Triplets {
+  int64_t n = 0, ne = 0;
+  std::vector<int64_t> row, col;
+  std::vector<double> val;
+  // y = A x, or A^T x with trans.
+  std::vector<double> times(const std::vector<double>& x, bool trans) const;
+  // The largest row sum of |A| or of |A^T|.
+  double norm() const;
+};
+// The largest magnitude in v (0 when v is empty).
+double max_abs(const std::vector<double>& v);
 
 // A broken invariant: one line on standard error, then abort (a crash for
 // libFuzzer, a failed test for the replay driver).
