@@ -3,12 +3,17 @@
 // entries by key).
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "platform/sparse/btf.h"
 #include "qor/sparse.h"
 
 namespace {
+
+constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 
 struct TransversalCase {
   const char* name;
@@ -98,6 +103,59 @@ TEST(Mc21ad, TransversalTableWithSingletonRowsFirst) {
   }
 }
 
+// Words of IP, LENR and LICN near the ends of the range clamp the rows to
+// 1..LICN like any other (IP(i) + LENR(i) and LICN + 1 had overflowed).
+// The pattern is two rows {1}, {2} with one word changed; both transversals.
+TEST(Mc21ad, ExtremeRowWordsClampToThePattern) {
+  struct Case {
+    const char* name;
+    int64_t ip1, len1, ip2, len2, licn;
+    int64_t numnz;
+  } cases[] = {
+      {"row past the pattern", kMax, 1, 2, 1, 2, 1},
+      {"row before the pattern", kMin, 1, 2, 1, 2, 1},
+      {"row as long as a word can say", 1, kMax, 2, 1, 2, 2},
+      {"both words at the top", 1, 1, kMax, kMax, 2, 1},
+      {"LICN at the top", 1, 1, 2, 1, kMax, 2},
+      {"LICN at the bottom", 1, 1, 2, 1, kMin, 0},
+  };
+  for (const auto& c : cases) {
+    const int64_t n = 2;
+    const std::vector<int64_t> icn = {1, 2}, ip = {c.ip1, c.ip2}, lenr = {c.len1, c.len2};
+    std::vector<int64_t> iperm(n, -1), iw(4 * n, -1);
+    int64_t numnz = -1;
+    MC21AD(&n, icn.data(), &c.licn, ip.data(), lenr.data(), iperm.data(), &numnz, iw.data());
+    EXPECT_EQ(numnz, c.numnz) << c.name;
+    EXPECT_TRUE(iperm == (std::vector<int64_t>{1, 2}) || iperm == (std::vector<int64_t>{2, 1}))
+        << c.name;
+    std::vector<int64_t> colrow(n, -1), w(4 * n, -1);
+    using qor::Vec;
+    const int64_t matched = qor::sparse::max_transversal(
+        n, Vec<const int64_t>(icn.data()), c.licn, Vec<const int64_t>(ip.data()),
+        Vec<const int64_t>(lenr.data()), Vec<int64_t>(colrow.data()), Vec<int64_t>(w.data()),
+        Vec<int64_t>(w.data() + n), Vec<int64_t>(w.data() + 2 * n), Vec<int64_t>(w.data() + 3 * n),
+        true);
+    EXPECT_EQ(matched, c.numnz) << c.name;
+  }
+}
+
+// Groups up to the largest word cannot be held: out of memory, nothing
+// written (the group count had overflowed).
+TEST(Mc20ad, GroupCountNoContainerHoldsIsOutOfMemory) {
+  for (const int64_t nc : {kMax, kMax - 1, kMax - 2}) {
+    const int64_t na = 2, disp = 0;
+    std::vector<double> a = {1.0, 2.0};
+    std::vector<int64_t> inum = {1, 2}, jnum = {2, 1}, jptr(2, -9);
+    testing::internal::CaptureStderr();
+    MC20AD(&nc, &na, a.data(), inum.data(), jptr.data(), jnum.data(), &disp);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "MC20AD: out of memory\n") << nc;
+    EXPECT_EQ(a, (std::vector<double>{1.0, 2.0})) << nc;
+    EXPECT_EQ(inum, (std::vector<int64_t>{1, 2})) << nc;
+    EXPECT_EQ(jnum, (std::vector<int64_t>{2, 1})) << nc;
+    EXPECT_EQ(jptr, (std::vector<int64_t>(2, -9))) << nc;
+  }
+}
+
 TEST(Mc20ad, GroupsByKeyKeepingOrder) {
   struct Case {
     const char* name;
@@ -112,6 +170,10 @@ TEST(Mc20ad, GroupsByKeyKeepingOrder) {
       {"displaced keys", 2, 10, {12, 11}, {2, 1}, {1, 2}},
       {"key out of range last", 2, 0, {5, 2, 1}, {3, 2, 1}, {1, 2}},
       {"no entries", 2, 0, {}, {}, {1, 1}},
+      // A key minus the displacement that does not fit a word is out of range.
+      {"displacement that wraps", 2, kMin, {5, 1}, {1, 2}, {1, 1}},
+      {"key that wraps", 2, 1, {kMin, 2}, {2, 1}, {1, 2}},
+      {"key that wraps up", 2, -1, {kMax, 0}, {2, 1}, {1, 2}},
   };
   for (const auto& c : cases) {
     const int64_t na = static_cast<int64_t>(c.keys.size());

@@ -16,15 +16,18 @@ int64_t max_transversal(int64_t n, Vec<const int64_t> icn, int64_t licn, Vec<con
                         bool singletons_first) {
   if (n <= 0) return 0;
   // Row i's entries lie at positions row_begin(i) .. row_end(i)-1, clamped
-  // to 1..licn.
+  // to 1..licn.  IP(i) + LENR(i) is taken saturated and LICN + 1 capped, so
+  // that words near the ends of the range clamp like any other.
   auto row_begin = [&](int64_t i) {
     int64_t b = ip(i);
     return b < 1 ? int64_t{1} : b;
   };
+  const int64_t cap = licn < std::numeric_limits<int64_t>::max() ? licn + 1 : licn;
   auto row_end = [&](int64_t i) {
     int64_t len = lenr(i) < 0 ? 0 : lenr(i);
-    int64_t e = ip(i) + len;
-    if (e > licn + 1) e = licn + 1;
+    int64_t e;
+    if (__builtin_add_overflow(ip(i), len, &e)) e = std::numeric_limits<int64_t>::max();
+    if (e > cap) e = cap;
     return e < row_begin(i) ? row_begin(i) : e;
   };
   auto column = [&](int64_t p) {

@@ -6,6 +6,8 @@
 // follow the last group.  Out of memory (the sort takes a copy of the
 // entries) leaves every array as it was, with the line on unit 20: the
 // routine has no status word.
+#include <limits>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/boundary.h"
@@ -19,10 +21,14 @@ using qor::Vec;
 // Everything is allocated before the first argument is written.
 void group_by_keys(int64_t nc, int64_t na, int64_t disp, Vec<double> a, Vec<int64_t> inum,
                    Vec<int64_t> jptr, Vec<int64_t> jnum) {
-  // Group nc+1 collects the keys out of range.
+  // Group nc+1 collects the keys out of range, and those whose difference
+  // with the displacement does not fit a word.  No container can hold
+  // groups up to the largest word (reported as out of memory).
+  if (nc > std::numeric_limits<int64_t>::max() - 3) throw std::length_error("MC20AD: NC");
   auto group = [&](int64_t k) {
-    int64_t g = jnum(k) - disp;
-    return (g >= 1 && g <= nc) ? g : (nc < 0 ? 1 : nc + 1);
+    int64_t g;
+    const bool wrapped = __builtin_sub_overflow(jnum(k), disp, &g);
+    return (!wrapped && g >= 1 && g <= nc) ? g : (nc < 0 ? 1 : nc + 1);
   };
   const int64_t ng = (nc < 0 ? 0 : nc) + 1;
   std::vector<int64_t> start(ng + 2, 0);
