@@ -1,13 +1,14 @@
 /* QOR: the sparse-matrix layer.
  *
  * MA48ID / MA48ADI / MA48BDI / MA48CDI: controls, analysis, factorisation and
- * solves of a square sparse matrix given as NE triplets, all state kept in
- * the caller's A, IRN and KEEP (10*N+7 words); W and IW are scratch.
- * MC21AD: maximum transversal of a row-wise pattern.  MC20AD: sort entries
- * into groups by a key.  The sizing calls and USESPEXE (0: the layer keeps
- * no storage of its own).  INFO(1) is 0 on success, -1 when M or N is
- * below 1, M is not N, or NE is below 0, and -5 when memory ran out (with
- * one line on unit 20); the other values are given with each routine.
+ * solves of a square sparse matrix given as NE triplets, the analysis and
+ * the factors kept in the caller's A, IRN and KEEP (10*N+7 words), but for
+ * factors that outgrow LA, which the layer holds itself; W and IW are
+ * scratch.  MC21AD: maximum transversal of a row-wise pattern.  MC20AD:
+ * sort entries into groups by a key.  The sizing calls and USESPEXE.
+ * INFO(1) is 0 on success, -1 when M or N is below 1, M is not N, or NE is
+ * below 0, and -5 when memory ran out (with one line on unit 20); the
+ * other values are given with each routine.
  */
 #ifndef QOR_SPARSE_H
 #define QOR_SPARSE_H
@@ -33,7 +34,9 @@ QOR_API void MA48ADI(const int64_t* M, const int64_t* N, const int64_t* NE, cons
  * (IRN and KEEP).  JOB 1 normal, 2 fast (set to 1 when the fast path gives
  * way).  JCN, W and IW are not used.
  * INFO(1): 2 rank deficient (INFO(5) the rank); 3 rank deficient and
- * structurally singular; -3 LA too small (INFO(4) the LA needed); -33 the
+ * structurally singular; -3 LA too small and the factors more than the
+ * layer holds itself (2^28 index words; INFO(4) the LA needed; factors
+ * that fit that limit but not LA are held, INFO(17) their index words); -33 the
  * LA needed exceeds NINT(LUATHR*LUWUSE) of QORPRT while LUWUSE and that
  * product are positive; -10 no valid analysis in KEEP and IRN for this N,
  * NE and LA.  After a failure (-5 too) KEEP holds the analysis but no
@@ -56,7 +59,8 @@ QOR_API void MA48CDI(const int64_t* M, const int64_t* N, const int64_t* TRANS, c
 /* Maximum transversal of the N by N pattern whose row i holds the columns
  * ICN(IP(i) .. IP(i)+LENR(i)-1).  IPERM(j) is the row matched to column j
  * (completed to a permutation), NUMNZ the number of matched rows; IW has 4*N
- * entries.  The pattern is not changed. */
+ * entries.  Positions outside 1..LICN and columns outside 1..N are
+ * ignored.  The pattern is not changed. */
 QOR_API void MC21AD(const int64_t* N, const int64_t* ICN, const int64_t* LICN, const int64_t* IP,
                     const int64_t* LENR, int64_t* IPERM, int64_t* NUMNZ,
                     int64_t* IW) QOR_NOEXCEPT;
@@ -74,7 +78,8 @@ QOR_API void MC20AD(const int64_t* NC, const int64_t* MAXA, double* A, int64_t* 
 QOR_API void SP48_SET_PROBLEM_SIZE(const int64_t* N, const int64_t* NNZ) QOR_NOEXCEPT;
 QOR_API void SP48_SETFACTORWORK(const int64_t* LA) QOR_NOEXCEPT;
 
-/* 0: the layer keeps no factorisation storage of its own. */
+/* 0: the host sizes its work arrays for the factorisation itself, from
+ * LA; the factors that outgrow LA are held by the layer (MA48BDI). */
 QOR_API int64_t USESPEXE(void) QOR_NOEXCEPT;
 
 QOR_EXTERN_C_END
