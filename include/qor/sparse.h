@@ -34,12 +34,12 @@ QOR_API void MA48ADI(const int64_t* M, const int64_t* N, const int64_t* NE, cons
  * (IRN and KEEP).  JOB 1 normal, 2 fast (set to 1 when the fast path gives
  * way).  JCN, W and IW are not used.
  * INFO(1): 2 rank deficient (INFO(5) the rank); 3 rank deficient and
- * structurally singular; -3 LA too small and the factors more than the
- * layer holds itself (2^28 index words; INFO(4) the LA needed; factors
- * that fit that limit but not LA are held, INFO(17) their index words); -33 the
- * LA needed exceeds NINT(LUATHR*LUWUSE) of QORPRT while LUWUSE and that
- * product are positive; -10 no valid analysis in KEEP and IRN for this N,
- * NE and LA.  After a failure (-5 too) KEEP holds the analysis but no
+ * structurally singular; -3 the factors need more than LA and more than
+ * the layer holds itself (2^28 index words), INFO(4) the LA needed (factors
+ * that only outgrow LA are held by the layer, INFO(17) their index words);
+ * -33 the LA needed exceeds NINT(LUATHR*LUWUSE) of QORPRT while LUWUSE and
+ * that product are positive; -10 no valid analysis in KEEP and IRN for this
+ * N, NE and LA.  After a failure (-5 too) KEEP holds the analysis but no
  * factors. */
 QOR_API void MA48BDI(const int64_t* M, const int64_t* N, const int64_t* NE, int64_t* JOB,
                      const int64_t* LA, double* A, int64_t* IRN, const int64_t* JCN,
