@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 
 #include "platform/sparse/sparse_state.h"
 #include "sparse_fixture.h"
@@ -120,7 +121,9 @@ TEST(SparseLuScratch, KeptWorkArraysGiveTheFactorsOfEmptyOnes) {
 // elimination column by column as long as it pivots on the same rows; a
 // threshold that moves a pivot somewhere in the block sends the columns
 // after it back to the search.  Either way the factors are those of a
-// factorisation that starts from empty work arrays.
+// factorisation that starts from empty work arrays, and so are those of
+// the next one, which finds the analysis keyed by the pivots the one
+// before it wrote to KEEP.
 TEST(SparseLuScratch, AnotherPivotOnTheKeptOrderGivesTheFactorsOfEmptyOnes) {
   // One large block: a weak diagonal, so that the threshold decides pivots.
   std::mt19937_64 g(7);
@@ -150,14 +153,23 @@ TEST(SparseLuScratch, AnotherPivotOnTheKeptOrderGivesTheFactorsOfEmptyOnes) {
       }
       lu.cntl[1] = c.u_then;
       EXPECT_EQ(lu.factor(1), 0);
-      return std::pair{first, factors_of(lu)};
+      const Factors then = factors_of(lu);
+      if (empty_between) {
+        qor::sparse::sparse_state().normal.p.reset();
+        qor::sparse::sparse_state().orders = qor::sparse::OrderMemo{};
+      }
+      lu.cntl[1] = c.u_first;
+      EXPECT_EQ(lu.factor(1), 0);
+      return std::tuple{first, then, factors_of(lu)};
     };
-    const auto [first, kept] = run(false);
-    const auto [first_fresh, fresh] = run(true);
+    const auto [first, kept, back] = run(false);
+    const auto [first_fresh, fresh, back_fresh] = run(true);
     ASSERT_TRUE(same(first, first_fresh));
     EXPECT_TRUE(same(kept, fresh));
+    EXPECT_TRUE(same(back, back_fresh));
     if (c.u_first != c.u_then) {
       EXPECT_FALSE(same(first, kept)) << "the new threshold moves no pivot";
+      EXPECT_NE(kept.keep, back.keep) << "the threshold put back moves no pivot";
     }
   }
 }
