@@ -6,7 +6,7 @@
 
 #include <cstring>
 #include <string>
-#include <tuple>
+#include <vector>
 
 #include "platform/sparse/sparse_state.h"
 #include "sparse_fixture.h"
@@ -139,37 +139,34 @@ TEST(SparseLuScratch, AnotherPivotOnTheKeptOrderGivesTheFactorsOfEmptyOnes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto run = [&](bool empty_between) {
+    // The work arrays and the memo of block orders emptied, as at the start.
+    auto empty_work = [] {
       qor::sparse::sparse_state().normal.p.reset();
       qor::sparse::sparse_state().orders = qor::sparse::OrderMemo{};
-      Lu lu(m, 60 * m.ne());
-      lu.cntl[1] = c.u_first;
-      EXPECT_EQ(lu.analyse(), 0);
-      EXPECT_EQ(lu.factor(1), 0);
-      const Factors first = factors_of(lu);
-      if (empty_between) {
-        qor::sparse::sparse_state().normal.p.reset();
-        qor::sparse::sparse_state().orders = qor::sparse::OrderMemo{};
-      }
-      lu.cntl[1] = c.u_then;
-      EXPECT_EQ(lu.factor(1), 0);
-      const Factors then = factors_of(lu);
-      if (empty_between) {
-        qor::sparse::sparse_state().normal.p.reset();
-        qor::sparse::sparse_state().orders = qor::sparse::OrderMemo{};
-      }
-      lu.cntl[1] = c.u_first;
-      EXPECT_EQ(lu.factor(1), 0);
-      return std::tuple{first, then, factors_of(lu)};
     };
-    const auto [first, kept, back] = run(false);
-    const auto [first_fresh, fresh, back_fresh] = run(true);
-    ASSERT_TRUE(same(first, first_fresh));
-    EXPECT_TRUE(same(kept, fresh));
-    EXPECT_TRUE(same(back, back_fresh));
+    // The factors after the analysis and after each next threshold.
+    auto run = [&](bool empty_between) {
+      empty_work();
+      Lu lu(m, 60 * m.ne());
+      std::vector<Factors> out;
+      for (const double u : {c.u_first, c.u_then, c.u_first}) {
+        if (!out.empty() && empty_between) empty_work();
+        lu.cntl[1] = u;
+        if (out.empty()) {
+          EXPECT_EQ(lu.analyse(), 0);
+        }
+        EXPECT_EQ(lu.factor(1), 0);
+        out.push_back(factors_of(lu));
+      }
+      return out;
+    };
+    const std::vector<Factors> kept = run(false), fresh = run(true);
+    ASSERT_TRUE(same(kept[0], fresh[0]));
+    EXPECT_TRUE(same(kept[1], fresh[1]));
+    EXPECT_TRUE(same(kept[2], fresh[2]));
     if (c.u_first != c.u_then) {
-      EXPECT_FALSE(same(first, kept)) << "the new threshold moves no pivot";
-      EXPECT_NE(kept.keep, back.keep) << "the threshold put back moves no pivot";
+      EXPECT_FALSE(same(kept[0], kept[1])) << "the new threshold moves no pivot";
+      EXPECT_NE(kept[1].keep, kept[2].keep) << "the threshold put back moves no pivot";
     }
   }
 }
