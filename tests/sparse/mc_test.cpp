@@ -48,6 +48,20 @@ struct RowPattern {
   int64_t licn() const { return static_cast<int64_t>(icn.size()) - 1; }
 };
 
+// The transversal with the rows of one entry taken first (the analysis's):
+// the rows matched, colrow(j) the row of column j or 0.
+int64_t singletons_first(int64_t n, const std::vector<int64_t>& icn, int64_t licn,
+                         const std::vector<int64_t>& ip, const std::vector<int64_t>& lenr,
+                         std::vector<int64_t>& colrow) {
+  using qor::Vec;
+  std::vector<int64_t> w(4 * n, -1);
+  return qor::sparse::max_transversal(
+      n, Vec<const int64_t>(icn.data()), licn, Vec<const int64_t>(ip.data()),
+      Vec<const int64_t>(lenr.data()), Vec<int64_t>(colrow.data()), Vec<int64_t>(w.data()),
+      Vec<int64_t>(w.data() + n), Vec<int64_t>(w.data() + 2 * n), Vec<int64_t>(w.data() + 3 * n),
+      true);
+}
+
 }  // namespace
 
 TEST(Mc21ad, TransversalTable) {
@@ -81,13 +95,8 @@ TEST(Mc21ad, TransversalTable) {
 TEST(Mc21ad, TransversalTableWithSingletonRowsFirst) {
   for (const auto& c : kTransversal) {
     const RowPattern pat(c);
-    std::vector<int64_t> colrow(c.n, -1), w(4 * c.n, -1);
-    using qor::Vec;
-    const int64_t matched = qor::sparse::max_transversal(
-        c.n, Vec<const int64_t>(pat.icn.data()), pat.licn(), Vec<const int64_t>(pat.ip.data()),
-        Vec<const int64_t>(pat.lenr.data()), Vec<int64_t>(colrow.data()), Vec<int64_t>(w.data()),
-        Vec<int64_t>(w.data() + c.n), Vec<int64_t>(w.data() + 2 * c.n),
-        Vec<int64_t>(w.data() + 3 * c.n), true);
+    std::vector<int64_t> colrow(c.n, -1);
+    const int64_t matched = singletons_first(c.n, pat.icn, pat.licn(), pat.ip, pat.lenr, colrow);
     EXPECT_EQ(matched, c.numnz) << c.name;
     std::vector<int> seen(c.n + 1, 0);
     int64_t on_entries = 0;
@@ -128,14 +137,8 @@ TEST(Mc21ad, ExtremeRowWordsClampToThePattern) {
     EXPECT_EQ(numnz, c.numnz) << c.name;
     EXPECT_TRUE(iperm == (std::vector<int64_t>{1, 2}) || iperm == (std::vector<int64_t>{2, 1}))
         << c.name;
-    std::vector<int64_t> colrow(n, -1), w(4 * n, -1);
-    using qor::Vec;
-    const int64_t matched = qor::sparse::max_transversal(
-        n, Vec<const int64_t>(icn.data()), c.licn, Vec<const int64_t>(ip.data()),
-        Vec<const int64_t>(lenr.data()), Vec<int64_t>(colrow.data()), Vec<int64_t>(w.data()),
-        Vec<int64_t>(w.data() + n), Vec<int64_t>(w.data() + 2 * n), Vec<int64_t>(w.data() + 3 * n),
-        true);
-    EXPECT_EQ(matched, c.numnz) << c.name;
+    std::vector<int64_t> colrow(n, -1);
+    EXPECT_EQ(singletons_first(n, icn, c.licn, ip, lenr, colrow), c.numnz) << c.name;
   }
 }
 

@@ -255,6 +255,10 @@ void take_kept_order(const CKeepView& k, const Frame& fr, KeptOrder& kept) {
   }
 }
 
+// KEEP's words that key the frame and the canonical copy (after n): the
+// permutations and the block starts.
+int64_t frame_key_words(const CKeepView& k) { return 2 * k.n + k.nblocks() + 1; }
+
 // The canonical copy of k's analysis in s.nf.canon and its frame in
 // s.frame.  Both depend on KEEP's permutations and block starts alone, so
 // when those are the words the last call had (new values in the kept
@@ -266,7 +270,7 @@ void take_kept_order(const CKeepView& k, const Frame& fr, KeptOrder& kept) {
 // nf.canon's permutations and block starts but this routine.
 void canonical_analysis(const CKeepView& k, NormalScratch& s) {
   const int64_t n = k.n;
-  const int64_t words = 2 * n + k.nblocks() + 1;  // permutations and block starts
+  const int64_t words = frame_key_words(k);
   NewFactors& nf = s.nf;
   const int64_t* const from = k.rowperm().ptr(1);
   if (static_cast<int64_t>(s.frame_key.size()) == 1 + words && s.frame_key[0] == n &&
@@ -298,11 +302,10 @@ void canonical_analysis(const CKeepView& k, NormalScratch& s) {
 // it again (on the random matrix of 10^6 rows, nearly a block per row,
 // that was a third of the first normal factorisation after an analysis).
 void rekey_frame(const CKeepView& k, NormalScratch& s) {
-  const int64_t n = k.n;
-  if (!s.canon_is_frame || static_cast<int64_t>(s.frame_key.size()) != 1 + 2 * n + k.nblocks() + 1)
+  if (!s.canon_is_frame || static_cast<int64_t>(s.frame_key.size()) != 1 + frame_key_words(k))
     return;
   const int64_t* const from = k.rowperm().ptr(1);
-  std::copy(from, from + 2 * n, s.frame_key.begin() + 1);
+  std::copy(from, from + 2 * k.n, s.frame_key.begin() + 1);  // the block starts stay
 }
 
 // The normal path: each block's rows and columns are taken in increasing
