@@ -122,8 +122,7 @@ TEST(SparseLuScratch, KeptWorkArraysGiveTheFactorsOfEmptyOnes) {
 // threshold that moves a pivot somewhere in the block sends the columns
 // after it back to the search.  Either way the factors are those of a
 // factorisation that starts from empty work arrays, and so are those of
-// the next one, which finds the analysis keyed by the pivots the one
-// before it wrote to KEEP.
+// the next one, whose threshold moves the pivots back.
 TEST(SparseLuScratch, AnotherPivotOnTheKeptOrderGivesTheFactorsOfEmptyOnes) {
   // One large block: a weak diagonal, so that the threshold decides pivots.
   std::mt19937_64 g(7);

@@ -255,22 +255,18 @@ void take_kept_order(const CKeepView& k, const Frame& fr, KeptOrder& kept) {
   }
 }
 
-// KEEP's words that key the frame and the canonical copy (after n): the
-// permutations and the block starts.
-int64_t frame_key_words(const CKeepView& k) { return 2 * k.n + k.nblocks() + 1; }
-
 // The canonical copy of k's analysis in s.nf.canon and its frame in
 // s.frame.  Both depend on KEEP's permutations and block starts alone, so
 // when those are the words the last call had (new values in the kept
-// pivot order, or the words the last normal factorisation wrote, which
-// rekey_frame keys them by) both stand: only the header is copied again.
-// Otherwise they are made again, and the frame keeps its number when the
-// canonical words come out the same (a KEEP whose pivots moved inside the
-// blocks: the arrangement in that frame still serves).  Nothing writes
-// nf.canon's permutations and block starts but this routine.
+// pivot order) both stand: only the header is copied again.  Otherwise
+// they are made again, and the frame keeps its number when the canonical
+// words come out the same (the first factorisation after an analysis, or
+// one whose pivots moved inside the blocks: the arrangement in that frame
+// still serves).  Nothing writes nf.canon's permutations and block starts
+// but this routine.
 void canonical_analysis(const CKeepView& k, NormalScratch& s) {
   const int64_t n = k.n;
-  const int64_t words = frame_key_words(k);
+  const int64_t words = 2 * n + k.nblocks() + 1;  // permutations and block starts
   NewFactors& nf = s.nf;
   const int64_t* const from = k.rowperm().ptr(1);
   if (static_cast<int64_t>(s.frame_key.size()) == 1 + words && s.frame_key[0] == n &&
@@ -293,19 +289,6 @@ void canonical_analysis(const CKeepView& k, NormalScratch& s) {
   s.frame_key.resize(static_cast<size_t>(1 + words));
   s.frame_key[0] = n;
   std::copy(from, from + words, s.frame_key.begin() + 1);
-}
-
-// After the new factors' permutations went into KEEP: the frame and the
-// canonical copy are keyed by them.  The factorisation moves pivots only
-// inside the blocks (the block starts stay), so KEEP's new words give the
-// same canonical copy, and the next call on them finds it without making
-// it again (on the random matrix of 10^6 rows, nearly a block per row,
-// that was a third of the first normal factorisation after an analysis).
-void rekey_frame(const CKeepView& k, NormalScratch& s) {
-  if (!s.canon_is_frame || static_cast<int64_t>(s.frame_key.size()) != 1 + frame_key_words(k))
-    return;
-  const int64_t* const from = k.rowperm().ptr(1);
-  std::copy(from, from + 2 * k.n, s.frame_key.begin() + 1);  // the block starts stay
 }
 
 // The normal path: each block's rows and columns are taken in increasing
@@ -343,9 +326,8 @@ bool factor_anew(const Triplets& t, const CKeepView& k, const Controls& c, bool 
 // the held set registered for KEEP; the entry slots are left to the first
 // fast factorisation that replays these factors.
 // Nothing allocates between the first word written to KEEP and the seal,
-// so KEEP is consistent whenever an allocation fails.  True when KEEP's
-// permutations changed.
-bool store_new_factors(const Triplets& t, const KeepView& k, const NewFactors& nf,
+// so KEEP is consistent whenever an allocation fails.
+void store_new_factors(const Triplets& t, const KeepView& k, const NewFactors& nf,
                        const Outcome& r, Vec<int64_t> irn, Vec<double> a, HeldFactors* held) {
   const int64_t n = k.n;
   const int64_t onz = nf.onz();
@@ -361,13 +343,11 @@ bool store_new_factors(const Triplets& t, const KeepView& k, const NewFactors& n
               k.word(kwUnz) == r.unz && k.word(kwOnz) == onz && k.word(kwFactorEnd) == r.space;
   Vec<int64_t> krp = k.rowperm(), kcp = k.colperm();
   const int64_t *const rp = nf.lf.rowperm.data(), *const cp = nf.lf.colperm.data();
-  bool moved = false;
   for (int64_t p = 1; p <= n; ++p) {
-    moved = moved || krp(p) != rp[p - 1] || kcp(p) != cp[p - 1];
+    same = same && krp(p) == rp[p - 1] && kcp(p) == cp[p - 1];
     krp(p) = rp[p - 1];
     kcp(p) = cp[p - 1];
   }
-  same = same && !moved;
   k.word(kwNRank) = r.rank;
   k.word(kwLnz) = r.lnz;
   k.word(kwUnz) = r.unz;
@@ -381,7 +361,6 @@ bool store_new_factors(const Triplets& t, const KeepView& k, const NewFactors& n
     held_release(k.keep.ptr(1));
   }
   clear_slots(k);
-  return moved;
 }
 
 // The factorisation once KEEP and IRN are known to hold a valid analysis.
@@ -430,7 +409,7 @@ void factorise(const KeepView& k, int64_t ne, int64_t la, bool irn_is_key, int64
       held = held_make(n, r.lnz, r.unz, onz);
       r.held = r.space - 2 * ne;
     }
-    if (store_new_factors(t, k, nf, r, irn, a, grow ? &held : nullptr)) rekey_frame(k, scratch);
+    store_new_factors(t, k, nf, r, irn, a, grow ? &held : nullptr);
   }
   const int64_t srank = k.word(kwSRank);
   info(1) = r.rank == n ? 0 : (srank < n ? 3 : 2);
